@@ -38,17 +38,22 @@ std::u16string to_automation_string(const Text& text) {
 
 Text from_automation_string(std::u16string_view units) {
   units = up_to_zero(units);
-  if (all_ascii(units)) {
-    Text text(units.size(), '\0');
-    std::transform(units.begin(), units.end(), text.begin(),
-                   [](char16_t unit) { return static_cast<char>(unit); });
-    return text;
+  if (all_ascii(units)) return Text(units.begin(), units.end());
+  Text text;
+  // Room for the longest form (four bytes a unit) is taken once and filled only as far as
+  // the text reaches: the units are converted piece by piece into a small buffer and each
+  // piece appended, a piece never ending between the two halves of a surrogate pair.
+  text.reserve(units.size() * 4);
+  constexpr std::size_t piece_units = 16384;
+  char piece[piece_units * 4];
+  while (!units.empty()) {
+    std::size_t count = std::min(units.size(), piece_units);
+    if (count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
+    const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
+                                            as_int(sizeof piece), nullptr, nullptr);
+    text.append(piece, static_cast<std::size_t>(written));
+    units.remove_prefix(count);
   }
-  // One pass into room for the longest form (four bytes a unit), then trimmed.
-  Text text(units.size() * 4, '\0');
-  const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(units.size()),
-                                          text.data(), as_int(text.size()), nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(written));
   return text;
 }
 

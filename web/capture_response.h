@@ -28,6 +28,7 @@ struct CaptureObjects {
 // fills the status text, headers, returned cookies, redirect address and bytes of
 // `params`, merges the cookies when the caller supplied a cookie variable, and returns the
 // page text, recoded when the page declares a charset other than GBK. An empty page when
-// the headers cannot be read.
-Text capture_response(const WinHttpFunctions& api, HINTERNET request, const Bytes& response_body,
+// the headers cannot be read. The body is taken over, so that recoding can hand it on
+// without a copy.
+Text capture_response(const WinHttpFunctions& api, HINTERNET request, Bytes response_body,
                       const WebAccessParams& params, CaptureObjects& objects);
