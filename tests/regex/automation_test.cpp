@@ -165,4 +165,20 @@ TEST_F(InitializedAutomationTest, StreamRecodesAPageIntoText) {
       << "an unknown charset leaves the stream reading UTF-16";
 }
 
+TEST_F(InitializedAutomationTest, LongPagesRecodeWhole) {
+  // Long enough to be converted in many pieces, with four-byte characters (a surrogate pair
+  // each in UTF-16) at every offset, so that some fall across the pieces' boundaries.
+  Bytes utf8_page;
+  Text expected;
+  for (int line = 0; line < 20000; ++line) {
+    utf8_page.insert(utf8_page.end(), {0xE4, 0xB8, 0x8B, 'a', 0xF0, 0x9F, 0x98, 0x80});
+    expected += gbk_literal(u8"下") + "a\x94\x39\xFC\x36";
+    if (line % 7 == 0) {
+      utf8_page.push_back('b');
+      expected += 'b';
+    }
+  }
+  EXPECT_EQ(recode_through_stream(utf8_page, "utf-8"), expected);
+}
+
 }  // namespace

@@ -140,6 +140,19 @@ TEST_F(StreamComponentTest, TypeModeAndPositionRules) {
   EXPECT_EQ(*dispatch_call(stream.get(), u"ReadText").value.as_string(), u"xb");
 }
 
+TEST_F(StreamComponentTest, WriteRunningPastTheEndOverwritesThenExtends) {
+  ComPtr<IDispatch> stream = written_stream({'a', 'b', 'c'});
+  EXPECT_EQ(dispatch_put(stream.get(), u"Position", i4(2)), S_OK);
+  EXPECT_EQ(dispatch_call(stream.get(), u"Write", {VARIANT::from_bytes({'x', 'y', 'z'})}).status,
+            S_OK);
+  EXPECT_EQ(*dispatch_get(stream.get(), u"Size").value.as_int32(), 5);
+  EXPECT_EQ(*dispatch_get(stream.get(), u"Position").value.as_int32(), 5);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Position", i4(0)), S_OK);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Type", i4(adTypeText)), S_OK);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Charset", str(u"utf-8")), S_OK);
+  EXPECT_EQ(*dispatch_call(stream.get(), u"ReadText").value.as_string(), u"abxyz");
+}
+
 TEST_F(StreamComponentTest, ClosedStreamRefusesItsOperations) {
   ComPtr<IDispatch> stream = create_object(u"Adodb.Stream");
   EXPECT_EQ(*dispatch_get(stream.get(), u"State").value.as_int32(), 0);
