@@ -30,6 +30,12 @@ std::string share_file(std::size_t size, bool with_length) {
   return "share-" + std::to_string(size / kMiB) + (with_length ? "" : "-nolength") + ".html";
 }
 
+// Where the server gives the media: from "nolength/" without a Content-Length.
+std::string media_path(std::size_t size, bool with_length) {
+  std::string name = with_length ? "" : "nolength/";
+  return root_path(name += media_file(size));
+}
+
 // A share page, as large as real ones, whose media address is `media_url`; the song's
 // title is "bench".
 void write_share_page(const std::filesystem::path& file, const std::string& media_url) {
@@ -86,14 +92,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path job = executable_directory() / "song_download_job";
   for (const Case& c : cases) {
     const std::string media_url =
-        server.url((c.with_length ? "/" : "/nolength/") + media_file(c.media_size));
+        server.url(media_path(c.media_size, c.with_length));
     write_share_page(files.path() / share_file(c.media_size, c.with_length), media_url);
   }
 
   for (const Case& c : cases) {
-    const std::string page_url = server.url("/" + share_file(c.media_size, c.with_length));
+    const std::string page_url = server.url(root_path(share_file(c.media_size, c.with_length)));
     const std::string media_url =
-        server.url((c.with_length ? "/" : "/nolength/") + media_file(c.media_size));
+        server.url(media_path(c.media_size, c.with_length));
     const std::vector<std::string> reference = curl_command(
         {"-s", "-f", "-o", (files.path() / "out" / "page.html").string(), page_url, "-o",
          (files.path() / "out" / "media.mp3").string(), media_url});

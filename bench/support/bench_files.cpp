@@ -31,6 +31,11 @@ void write_repeated_file(const std::filesystem::path& file, const std::string& h
   }
 }
 
+std::string root_path(const std::string& name) {
+  std::string path = "/";
+  return path += name;
+}
+
 std::filesystem::path executable_directory() {
   std::error_code ignored;
   return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();

@@ -38,7 +38,9 @@ std::string page_file(const PageKind& kind, std::size_t size) {
 }
 
 std::string quoted(const std::string& word) {
-  return "'" + word + "'";
+  std::string text = "'";
+  text += word;
+  return text += "'";
 }
 
 // The reference for a recoded page: curl's output through iconv, in one shell pipeline.
@@ -81,11 +83,11 @@ int main(int argc, char** argv) {
   const std::string fetch = (executable_directory() / "web_access_fetch").string();
 
   for (const PageKind& kind : kinds) {
-    const std::string small_url = server.url("/" + page_file(kind, kKiB));
+    const std::string small_url = server.url(root_path(page_file(kind, kKiB)));
     const PairedRounds small = run_paired_rounds({fetch, small_url}, {fetch, small_url}, rounds);
     const double small_peak = median_of(small.subject_peaks_mib());
     for (std::size_t size : sizes) {
-      const std::string url = server.url("/" + page_file(kind, size));
+      const std::string url = server.url(root_path(page_file(kind, size)));
       const std::vector<std::string> reference =
           kind.recoded ? curl_through_iconv(url) : curl_command({"-s", "-o", "/dev/null", url});
       const PairedRounds paired = run_paired_rounds({fetch, url}, reference, rounds);
