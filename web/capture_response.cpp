@@ -1,5 +1,6 @@
 #include "web/capture_response.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/com/com_init.h"
@@ -42,13 +43,24 @@ Text cookie_of(const Text& line) {
   return trim_text(cookie);
 }
 
-// The body decoded from `charset` by the stream component; the body is handed to the stream
-// through the VARIANT, which gives it up once the stream has its copy. When the stream cannot
-// be made or does not know the charset, the page is the body as read; it is empty when
-// reading fails.
-Text recode(Bytes response_body, const Text& charset, CaptureObjects& objects) {
-  if (!automation_create(objects.stream, "Adodb.Stream")) return bytes_to_text(response_body);
-  variant_assign(objects.body, std::move(response_body));
+// The bytes up to the first zero byte, as a Text holds no zero byte; the string's own
+// buffer is kept.
+Text text_up_to_zero(std::string bytes) {
+  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+  return bytes;
+}
+
+// The body decoded from `charset` by the stream component. The stream receives the bytes
+// through the VARIANT, which gives them up once the stream has its copy. When the stream
+// cannot be made or does not know the charset, the page is the body as read; it is empty
+// when reading fails.
+Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& objects) {
+  if (!automation_create(objects.stream, "Adodb.Stream")) {
+    return text_up_to_zero(std::move(response_body));
+  }
+  variant_assign(objects.body, Bytes(response_body.begin(), response_body.end()));
+  response_body.clear();
+  response_body.shrink_to_fit();  // the VARIANT holds the bytes now
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary
   automation_set(objects.stream, "Mode", std::int32_t{3});  // read and write
   automation_call(objects.stream, "Open");
@@ -72,7 +84,7 @@ Text recode(Bytes response_body, const Text& charset, CaptureObjects& objects) {
 
 }  // namespace
 
-Text capture_response(const WinHttpFunctions& api, HINTERNET request, Bytes response_body,
+Text capture_response(const WinHttpFunctions& api, HINTERNET request, ResponseBody response_body,
                       const WebAccessParams& params, CaptureObjects& objects) {
   const std::optional<Text> raw_headers = read_raw_headers(api, request);
   if (!raw_headers) return Text();
@@ -100,11 +112,12 @@ Text capture_response(const WinHttpFunctions& api, HINTERNET request, Bytes resp
   returned_cookies = text_left(returned_cookies, text_length(returned_cookies) - 2);
   if (params.cookies) merge_cookies(*params.cookies, returned_cookies);
   if (params.returned_cookies) *params.returned_cookies = returned_cookies;
-  if (params.returned_bytes) *params.returned_bytes = response_body;
+  if (params.returned_bytes) {
+    *params.returned_bytes = Bytes(response_body.begin(), response_body.end());
+  }
 
-  // The charset is looked for in the page's first 1024 bytes; the whole page text is made
-  // only where it is returned as read.
-  const Text page_start = bytes_to_text(bytes_left(response_body, 1024));
+  // The charset is looked for in the page's first 1024 bytes.
+  const Text page_start = text_up_to_zero(response_body.substr(0, 1024));
   std::optional<Text> page_text;
   const ComInitialization com;
   if (objects.regex.create("<meta.+?charset=[^\\w]?([-\\w]+)", page_start)) {
@@ -114,5 +127,5 @@ Text capture_response(const WinHttpFunctions& api, HINTERNET request, Bytes resp
     }
     pump_events();
   }
-  return page_text ? std::move(*page_text) : bytes_to_text(response_body);
+  return page_text ? std::move(*page_text) : text_up_to_zero(std::move(response_body));
 }

@@ -86,16 +86,17 @@ BOOL set_feature_option(const WinHttpFunctions& api, HINTERNET request, DWORD op
   return api.WinHttpSetOption(request, option, &value, sizeof(value));
 }
 
-// Reads the body to its end, each read sized by what has arrived; appends in place.
-// Returns false when a read failed (what was read before stays in `body`).
-bool read_body(const WinHttpFunctions& api, HINTERNET request, Bytes& body) {
+// Reads the body to its end, each read sized by what the interface reports available (for
+// a body with a Content-Length, all of it at once); appends in place. Returns false when a
+// read failed (what was read before stays in `body`).
+bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
   for (;;) {
     DWORD available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) return true;
     const std::size_t gathered = body.size();
     body.resize(gathered + available);
     DWORD read = 0;
-    const BOOL ok = api.WinHttpReadData(request, body.data() + gathered, available, &read);
+    const BOOL ok = api.WinHttpReadData(request, &body[gathered], available, &read);
     body.resize(gathered + (ok ? read : 0));
     if (!ok) return false;
   }
@@ -142,7 +143,7 @@ class RequestPipeline {
     ++pump_passes_;
     if (!open_handles(cracked) || !set_request_options() || !send_request()) return;
 
-    Bytes response_body;
+    ResponseBody response_body;
     if (!read_body(*api_, handles_.request, response_body)) fail(RequestFailure::reading);
     page_text = capture_response(*api_, handles_.request, std::move(response_body), params_,
                                  capture_objects_);
