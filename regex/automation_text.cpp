@@ -1,6 +1,7 @@
 #include "regex/automation_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/codepage/codepage.h"
 
@@ -24,6 +25,40 @@ std::u16string_view up_to_zero(std::u16string_view units) {
   return units.substr(0, units.find(u'\0'));
 }
 
+// The first run of at least this many ASCII units, as offsets [start, end) into `units`;
+// both are the size when there is none. Shorter runs are converted with their neighbours,
+// as each call of the converter costs more than it saves on a few units.
+constexpr std::size_t long_run = 64;
+
+std::pair<std::size_t, std::size_t> long_ascii_run(std::u16string_view units) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    if (units[at] >= 0x80) {
+      start = at + 1;
+    } else if (at + 1 - start == long_run) {
+      std::size_t end = at + 1;
+      while (end < units.size() && units[end] < 0x80) ++end;
+      return {start, end};
+    }
+  }
+  return {units.size(), units.size()};
+}
+
+// Appends `units` converted to the code page, in pieces through a small buffer; a piece
+// never ends between the two halves of a surrogate pair.
+void append_converted(Text& text, std::u16string_view units) {
+  constexpr std::size_t piece_units = 16384;
+  char piece[piece_units * 4];
+  while (!units.empty()) {
+    std::size_t count = std::min(units.size(), piece_units);
+    if (count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
+    const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
+                                            as_int(sizeof piece), nullptr, nullptr);
+    text.append(piece, static_cast<std::size_t>(written));
+    units.remove_prefix(count);
+  }
+}
+
 }  // namespace
 
 std::u16string to_automation_string(const Text& text) {
@@ -39,20 +74,18 @@ std::u16string to_automation_string(const Text& text) {
 Text from_automation_string(std::u16string_view units) {
   units = up_to_zero(units);
   if (all_ascii(units)) return Text(units.begin(), units.end());
-  Text text;
   // Room for the longest form (four bytes a unit) is taken once and filled only as far as
-  // the text reaches: the units are converted piece by piece into a small buffer and each
-  // piece appended, a piece never ending between the two halves of a surrogate pair.
+  // the text reaches. Long runs of ASCII units (markup, scripts) stand for themselves in the
+  // code page and are narrowed directly; what lies between is converted piece by piece into
+  // a small buffer and each piece appended.
+  Text text;
   text.reserve(units.size() * 4);
-  constexpr std::size_t piece_units = 16384;
-  char piece[piece_units * 4];
   while (!units.empty()) {
-    std::size_t count = std::min(units.size(), piece_units);
-    if (count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
-    const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
-                                            as_int(sizeof piece), nullptr, nullptr);
-    text.append(piece, static_cast<std::size_t>(written));
-    units.remove_prefix(count);
+    const auto [run_start, run_end] = long_ascii_run(units);
+    append_converted(text, units.substr(0, run_start));
+    text.append(units.begin() + static_cast<std::ptrdiff_t>(run_start),
+                units.begin() + static_cast<std::ptrdiff_t>(run_end));
+    units.remove_prefix(run_end);
   }
   return text;
 }

@@ -80,6 +80,7 @@ TEST_F(StreamComponentTest, UndecodableBytesBecomeReplacementCharacters) {
   const DecodeCase cases[] = {
       {u"utf-8", {'a', 0xFF, 'b', 0xC0, 0x80, 'c'}, u"a\ufffdb\ufffd\ufffdc"},
       {u"utf-8", {'a', 0xE4, 0xB8}, u"a\ufffd"},  // cut off at the end
+      {u"utf-8", {0xE4, 0xB8, 'a'}, u"\ufffd\ufffda"},  // cut off by a character
       {u"gbk", {0xD6, 0xD0, 0xFF, 'x'}, u"\u4e2d\ufffdx"},
       {u"utf-8", {}, u""},
   };
