@@ -288,7 +288,8 @@ ReadByHand read_by_hand(const TestServer& server, const char16_t* path) {
 TEST_F(RequestTest, AvailableCountsWhatTheContentLengthPromisesWithinABound) {
   const std::string body(300000, 'x');
   Response in_pieces = Response::ok(body);
-  in_pieces.piece_size = 1000;
+  in_pieces.piece_size = 30000;
+  in_pieces.delay_per_piece = std::chrono::milliseconds(5);  // arriving a piece at a time
   Response chunked = in_pieces;
   chunked.framing = Response::Framing::chunked;
   TestServer server;
