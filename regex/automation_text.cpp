@@ -1,8 +1,8 @@
 #include "regex/automation_text.h"
 
 #include <algorithm>
-#include <utility>
 
+#include "platform/codepage/ascii_run.h"
 #include "platform/codepage/codepage.h"
 
 namespace {
@@ -23,25 +23,6 @@ bool all_ascii(std::basic_string_view<Unit> units) {
 // A Text never holds a zero byte, so a string ends at its first zero unit.
 std::u16string_view up_to_zero(std::u16string_view units) {
   return units.substr(0, units.find(u'\0'));
-}
-
-// The first run of at least this many ASCII units, as offsets [start, end) into `units`;
-// both are the size when there is none. Shorter runs are converted with their neighbours,
-// as each call of the converter costs more than it saves on a few units.
-constexpr std::size_t long_run = 64;
-
-std::pair<std::size_t, std::size_t> long_ascii_run(std::u16string_view units) {
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < units.size(); ++at) {
-    if (units[at] >= 0x80) {
-      start = at + 1;
-    } else if (at + 1 - start == long_run) {
-      std::size_t end = at + 1;
-      while (end < units.size() && units[end] < 0x80) ++end;
-      return {start, end};
-    }
-  }
-  return {units.size(), units.size()};
 }
 
 // Appends `units` converted to the code page, in pieces through a small buffer; a piece
@@ -75,13 +56,12 @@ Text from_automation_string(std::u16string_view units) {
   units = up_to_zero(units);
   if (all_ascii(units)) return Text(units.begin(), units.end());
   // Room for the longest form (four bytes a unit) is taken once and filled only as far as
-  // the text reaches. Long runs of ASCII units (markup, scripts) stand for themselves in the
-  // code page and are narrowed directly; what lies between is converted piece by piece into
-  // a small buffer and each piece appended.
+  // the text reaches. Long runs of ASCII units are narrowed directly; what lies between is
+  // converted piece by piece into a small buffer and each piece appended.
   Text text;
   text.reserve(units.size() * 4);
   while (!units.empty()) {
-    const auto [run_start, run_end] = long_ascii_run(units);
+    const auto [run_start, run_end] = long_ascii_run(std::span(units.data(), units.size()));
     append_converted(text, units.substr(0, run_start));
     text.append(units.begin() + static_cast<std::ptrdiff_t>(run_start),
                 units.begin() + static_cast<std::ptrdiff_t>(run_end));

@@ -6,8 +6,6 @@
 //   whole_job_bench [ROUNDS] [--large]
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,15 +54,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 5;
-  bool large = false;
-  for (int index = 1; index < argc; ++index) {
-    if (std::strcmp(argv[index], "--large") == 0) {
-      large = true;
-    } else {
-      rounds = std::max(1, std::atoi(argv[index]));
-    }
-  }
+  const auto [rounds, large] = parse_rounds_arguments(argc, argv);
   std::vector<Case> cases = {{8 * kMiB, true, true},
                              {64 * kMiB, true, true},
                              {256 * kMiB, true, true},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 std::vector<double> PairedRounds::time_ratios() const {
   std::vector<double> ratios;
@@ -17,6 +19,18 @@ std::vector<double> PairedRounds::subject_peaks_mib() const {
   std::vector<double> peaks;
   for (const JobFigures& run : subject) peaks.push_back(run.peak_mib);
   return peaks;
+}
+
+RoundsArguments parse_rounds_arguments(int argc, char** argv) {
+  RoundsArguments arguments;
+  for (int index = 1; index < argc; ++index) {
+    if (std::strcmp(argv[index], "--large") == 0) {
+      arguments.large = true;
+    } else {
+      arguments.rounds = std::max(1, std::atoi(argv[index]));
+    }
+  }
+  return arguments;
 }
 
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,

@@ -18,6 +18,13 @@ struct PairedRounds {
   std::vector<double> subject_peaks_mib() const;
 };
 
+// A benchmark's command line: "[ROUNDS] [--large]", 5 rounds and no large cases by default.
+struct RoundsArguments {
+  int rounds = 5;
+  bool large = false;
+};
+RoundsArguments parse_rounds_arguments(int argc, char** argv);
+
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,
                                const std::vector<std::string>& reference, int rounds);
 

@@ -6,8 +6,6 @@
 //   page_path_bench [ROUNDS] [--large]    (--large adds the 64 MiB pages)
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,15 +52,7 @@ std::vector<std::string> curl_through_iconv(const std::string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 5;
-  bool large = false;
-  for (int index = 1; index < argc; ++index) {
-    if (std::strcmp(argv[index], "--large") == 0) {
-      large = true;
-    } else {
-      rounds = std::max(1, std::atoi(argv[index]));
-    }
-  }
+  const auto [rounds, large] = parse_rounds_arguments(argc, argv);
   std::vector<std::size_t> sizes = {16 * kMiB};
   if (large) sizes.push_back(64 * kMiB);
 

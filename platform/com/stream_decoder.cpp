@@ -4,29 +4,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
+#include "platform/codepage/ascii_run.h"
 #include "platform/codepage/iconv_handle.h"
 
 namespace {
-
-// The first run of at least this many ASCII bytes, as offsets [start, end) into `bytes`;
-// both are the size when there is none.
-constexpr std::size_t long_run = 64;
-
-std::pair<std::size_t, std::size_t> long_ascii_run(std::span<const std::uint8_t> bytes) {
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] >= 0x80) {
-      start = at + 1;
-    } else if (at + 1 - start == long_run) {
-      std::size_t end = at + 1;
-      while (end < bytes.size() && bytes[end] < 0x80) ++end;
-      return {start, end};
-    }
-  }
-  return {bytes.size(), bytes.size()};
-}
 
 // Decodes into `decoded` through a small buffer, appending each piece: the text is written
 // once, never zero-filled.
@@ -91,9 +73,8 @@ std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> byte
   if (!decoder.is_open()) return std::nullopt;
 
   // In UTF-8 a byte below 0x80 is always a character of its own and never part of another
-  // one's sequence: long runs of them (markup, scripts) are widened directly, and iconv
-  // decodes what lies between. Short runs stay with their neighbours, as each call of
-  // iconv costs more than it saves on a few bytes.
+  // one's sequence: long runs of them are widened directly, and iconv decodes what lies
+  // between.
   while (!bytes.empty()) {
     const auto [run_start, run_end] = long_ascii_run(bytes);
     if (!decoder.decode(bytes.first(run_start), run_start == bytes.size())) return std::nullopt;
