@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/large_pages.h"
 #include "platform/winhttp/winhttp.h"
 #include "text/bytes_ops.h"
 #include "text/conversion.h"
@@ -94,6 +95,10 @@ bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& bod
     DWORD available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) return true;
     const std::size_t gathered = body.size();
+    if (gathered + available > body.capacity()) {
+      body.reserve(gathered + available);
+      prefer_large_pages(body.data(), body.capacity());
+    }
     body.resize(gathered + available);
     DWORD read = 0;
     const BOOL ok = api.WinHttpReadData(request, &body[gathered], available, &read);
