@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/large_pages.h"
 #include "platform/codepage/ascii_run.h"
 #include "platform/codepage/codepage.h"
 
@@ -60,6 +61,7 @@ Text from_automation_string(std::u16string_view units) {
   // converted piece by piece into a small buffer and each piece appended.
   Text text;
   text.reserve(units.size() * 4);
+  prefer_large_pages(text.data(), text.capacity());
   while (!units.empty()) {
     const auto [run_start, run_end] = long_ascii_run(std::span(units.data(), units.size()));
     append_converted(text, units.substr(0, run_start));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/base/large_pages.h"
 #include "platform/com/com_init.h"
 #include "text/bytes_ops.h"
 #include "text/conversion.h"
@@ -58,7 +59,11 @@ Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& obj
   if (!automation_create(objects.stream, "Adodb.Stream")) {
     return text_up_to_zero(std::move(response_body));
   }
-  variant_assign(objects.body, Bytes(response_body.begin(), response_body.end()));
+  Bytes bytes;
+  bytes.reserve(response_body.size());
+  prefer_large_pages(bytes.data(), bytes.capacity());
+  bytes.assign(response_body.begin(), response_body.end());
+  variant_assign(objects.body, std::move(bytes));
   response_body.clear();
   response_body.shrink_to_fit();  // the VARIANT holds the bytes now
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary

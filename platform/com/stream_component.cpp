@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "platform/com/charset_labels.h"
 #include "platform/com/component_arguments.h"
 #include "platform/com/hresult.h"
@@ -173,6 +174,10 @@ class Stream final : public DispatchObject {
     if (!open_ || type_ != adTypeBinary || mode_ == adModeRead) return ADODB_E_NOTALLOWED;
     // Writes over what lies at Position and extends the stream where it runs past the end.
     // Each byte is written once: over the stream's own as far as they reach, then appended.
+    if (position_ + bytes->size() > buffer_.capacity()) {
+      buffer_.reserve(position_ + bytes->size());
+      prefer_large_pages(buffer_.data(), buffer_.capacity());
+    }
     const std::size_t overlap = std::min(bytes->size(), buffer_.size() - position_);
     const auto split = bytes->begin() + static_cast<std::ptrdiff_t>(overlap);
     std::copy(bytes->begin(), split, buffer_.begin() + static_cast<std::ptrdiff_t>(position_));

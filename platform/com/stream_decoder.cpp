@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/large_pages.h"
 #include "platform/codepage/ascii_run.h"
 #include "platform/codepage/iconv_handle.h"
 
@@ -69,6 +70,7 @@ std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> byte
   // included), is taken once.
   std::u16string decoded;
   decoded.reserve(bytes.size() + 1);
+  prefer_large_pages(decoded.data(), decoded.capacity() * sizeof(char16_t));
   PieceDecoder decoder(iconv_name, decoded);
   if (!decoder.is_open()) return std::nullopt;
 
