@@ -27,7 +27,10 @@ struct Received {
 Received fetch(const std::string& url, std::size_t limit = std::string::npos) {
   Received received;
   MediaReceiver receiver;
-  receiver.expect = [&](std::int64_t length) { received.expected_lengths.push_back(length); };
+  receiver.expect = [&](long, std::int64_t length) {
+    received.expected_lengths.push_back(length);
+    return true;
+  };
   receiver.receive = [&](const std::uint8_t* data, std::size_t size) {
     if (received.body.size() >= limit) return false;
     received.body.append(reinterpret_cast<const char*>(data), size);
