@@ -251,6 +251,44 @@ TEST_F(TransportTest, ReceiveTimeOutBoundsEachWaitNotTheWholeTransfer) {
   }
 }
 
+// Each byte comes well within the receive time-out, so only a bound on the whole response
+// ends these: twice the receive time-out.
+TEST_F(TransportTest, ATricklingResponseIsBoundedAsAWhole) {
+  const auto trickle = [](std::string bytes) {
+    return [bytes](const RecordedRequest&, Exchange& exchange) {
+      for (const char byte : bytes) {
+        if (!exchange.write(std::string(1, byte)) || !exchange.pause(100ms)) return;
+      }
+    };
+  };
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
+  TestServer server;
+  server.route("/trickle-head", trickle(head + std::string(100, 'h')));
+  server.route("/trickle-body", [&head, &trickle](const RecordedRequest& request,
+                                                  Exchange& exchange) {
+    exchange.write(head);
+    trickle(std::string(100, 'b'))(request, exchange);
+  });
+  struct Case {
+    const char* path;
+    std::string failed_at;
+  };
+  const Case cases[] = {
+      {"/trickle-head", "WinHttpReceiveResponse"},
+      {"/trickle-body", "WinHttpQueryDataAvailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ClientRequest request;
+    request.url = to_utf16(server.url(c.path));
+    request.timeout_ms = 500;
+    const ClientResult result = run_request(request);
+    EXPECT_EQ(result.failed_at, c.failed_at);
+    EXPECT_EQ(result.error, ERROR_WINHTTP_TIMEOUT);
+    EXPECT_LT(result.body.size(), 100u);
+  }
+}
+
 TEST_F(TransportTest, ValidatesServerCertificates) {
   TestServer trusted(TestServer::Scheme::https);
   TestServer untrusted(TestServer::Scheme::https_untrusted);
