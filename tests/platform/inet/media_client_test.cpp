@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/inet/media_client_testing.h"
+#include "tests/platform/inet/short_arrival_limits.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_server.h"
 
@@ -236,25 +237,10 @@ TEST_F(MediaClientTest, ProgressCanStopTheTransfer) {
   EXPECT_LT(received.body.size(), 100'000u);
 }
 
-// Shortens the limits on slow servers for one test.
-class ShortArrivalLimits {
- public:
-  explicit ShortArrivalLimits(const ArrivalLimits& limits)
-      : saved_(media_client_arrival_limits()) {
-    media_client_set_arrival_limits(limits);
-  }
-  ~ShortArrivalLimits() { media_client_set_arrival_limits(saved_); }
-  ShortArrivalLimits(const ShortArrivalLimits&) = delete;
-  ShortArrivalLimits& operator=(const ShortArrivalLimits&) = delete;
-
- private:
-  ArrivalLimits saved_;
-};
-
 // The limits hold to within about a second (libcurl's own low-speed check overshoots a
 // minute's limit by several seconds); a slow but steady server is not cut off.
 TEST_F(MediaClientTest, GivesUpOnAServerThatStallsOrTrickles) {
-  const ShortArrivalLimits limits(
+  const test_support::ShortArrivalLimits limits(
       {.stall = 1000ms, .trickle_window = 1500ms, .trickle_bytes = 1024});
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
   TestServer server;
