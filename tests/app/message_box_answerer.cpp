@@ -18,8 +18,7 @@ void MessageBoxAnswerer::answer() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
   shown_.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(),
-                    box->standardButtons(), box->windowModality(),
-                    box->parentWidget() != nullptr});
+                    box->standardButtons(), box->windowModality(), box->parentWidget() != nullptr});
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
     ok->click();
   } else {

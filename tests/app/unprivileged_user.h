@@ -10,8 +10,7 @@
 class UnprivilegedUser {
  public:
   // `directory` is opened to everyone, so the ordinary user can still make files in it.
-  explicit UnprivilegedUser(const std::filesystem::path& directory)
-      : root_(geteuid() == 0) {
+  explicit UnprivilegedUser(const std::filesystem::path& directory) : root_(geteuid() == 0) {
     if (!root_) return;
     chmod(directory.c_str(), 0777);
     switched_ = seteuid(nobody) == 0;

@@ -7,8 +7,7 @@ namespace test_support {
 
 class ShortArrivalLimits {
  public:
-  explicit ShortArrivalLimits(const ArrivalLimits& limits)
-      : saved_(media_client_arrival_limits()) {
+  explicit ShortArrivalLimits(const ArrivalLimits& limits) : saved_(media_client_arrival_limits()) {
     media_client_set_arrival_limits(limits);
   }
   ~ShortArrivalLimits() { media_client_set_arrival_limits(saved_); }

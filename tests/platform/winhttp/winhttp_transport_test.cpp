@@ -264,11 +264,11 @@ TEST_F(TransportTest, ATricklingResponseIsBoundedAsAWhole) {
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
   TestServer server;
   server.route("/trickle-head", trickle(head + std::string(100, 'h')));
-  server.route("/trickle-body", [&head, &trickle](const RecordedRequest& request,
-                                                  Exchange& exchange) {
-    exchange.write(head);
-    trickle(std::string(100, 'b'))(request, exchange);
-  });
+  server.route("/trickle-body",
+               [&head, &trickle](const RecordedRequest& request, Exchange& exchange) {
+                 exchange.write(head);
+                 trickle(std::string(100, 'b'))(request, exchange);
+               });
   struct Case {
     const char* path;
     std::string failed_at;
