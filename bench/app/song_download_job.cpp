@@ -6,6 +6,7 @@
 
 #include "app/download_song.h"
 #include "app/process_events.h"
+#include "app/run_directory.h"
 #include "platform/com/com_init.h"
 #include "text/literal.h"
 #include "text/text_ops.h"
@@ -18,6 +19,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   set_event_pump(&process_events);
-  const Text message = download_song(share_link);
+  const Text message = download_song(share_link, run_directory_path());
   return find_text(message, gbk_literal(u8"下载成功")) != -1 ? 0 : 1;
 }

@@ -110,6 +110,11 @@ class RequestTransfer {
   std::size_t direct_size_ = 0;
   std::size_t direct_filled_ = 0;
 
+  // The whole response, head and body, must have arrived by then: twice the receive
+  // time-out after it is first awaited, so that a server trickling bytes cannot hold the
+  // request forever while no single wait reaches the receive time-out.
+  std::optional<std::chrono::steady_clock::time_point> response_deadline_;
+
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   bool timed_out_ = false;
