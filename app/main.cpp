@@ -16,24 +16,12 @@ namespace {
 // The program's own start-up work: none.
 void on_startup() {}
 
-// The automation runtime, initialised for the window's thread for the program's lifetime.
-class OleSession {
- public:
-  OleSession() : initialised_(OleInitialize(nullptr) >= 0) {}
-  ~OleSession() {
-    if (initialised_) OleUninitialize();
-  }
-  OleSession(const OleSession&) = delete;
-  OleSession& operator=(const OleSession&) = delete;
-
- private:
-  bool initialised_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const OleSession ole;  // before any window exists
+  // The automation runtime, initialised for the window's thread for the program's lifetime,
+  // before any window exists.
+  const ComInitialization ole(ComInitialization::Kind::ole);
   QApplication application(argc, argv);
   const std::string directory = run_directory_path();
   // Songs are saved by full path, so if the directory cannot be entered the inherited

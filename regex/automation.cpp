@@ -92,8 +92,8 @@ void variant_assign(VARIANT& variant, const Text& text) {
   variant = VARIANT::from_string(to_automation_string(text));
 }
 
-void variant_assign(VARIANT& variant, const Bytes& bytes) {
-  variant = VARIANT::from_bytes(bytes);
+void variant_assign(VARIANT& variant, Bytes bytes) {
+  variant = VARIANT::from_bytes(std::move(bytes));
 }
 
 Text variant_text(const VARIANT& variant) {

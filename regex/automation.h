@@ -90,9 +90,9 @@ void automation_copy(AutomationRef& target, const AutomationRef& source);
 bool automation_is_empty(const AutomationRef& slot);
 
 // The VARIANT gives up what it held and takes a UTF-16 string, or a byte array of the
-// same length.
+// same length (bytes passed as an rvalue are moved in, not copied).
 void variant_assign(VARIANT& variant, const Text& text);
-void variant_assign(VARIANT& variant, const Bytes& bytes);
+void variant_assign(VARIANT& variant, Bytes bytes);
 // The content as Text, by the standard conversion to a string; empty gives the empty Text,
 // and so does content that does not convert.
 Text variant_text(const VARIANT& variant);

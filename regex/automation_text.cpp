@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/large_pages.h"
+#include "platform/codepage/ascii_run.h"
 #include "platform/codepage/codepage.h"
 
 namespace {
@@ -24,6 +26,21 @@ std::u16string_view up_to_zero(std::u16string_view units) {
   return units.substr(0, units.find(u'\0'));
 }
 
+// Appends `units` converted to the code page, in pieces through a small buffer; a piece
+// never ends between the two halves of a surrogate pair.
+void append_converted(Text& text, std::u16string_view units) {
+  constexpr std::size_t piece_units = 16384;
+  char piece[piece_units * 4];
+  while (!units.empty()) {
+    std::size_t count = std::min(units.size(), piece_units);
+    if (count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
+    const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
+                                            as_int(sizeof piece), nullptr, nullptr);
+    text.append(piece, static_cast<std::size_t>(written));
+    units.remove_prefix(count);
+  }
+}
+
 }  // namespace
 
 std::u16string to_automation_string(const Text& text) {
@@ -38,17 +55,20 @@ std::u16string to_automation_string(const Text& text) {
 
 Text from_automation_string(std::u16string_view units) {
   units = up_to_zero(units);
-  if (all_ascii(units)) {
-    Text text(units.size(), '\0');
-    std::transform(units.begin(), units.end(), text.begin(),
-                   [](char16_t unit) { return static_cast<char>(unit); });
-    return text;
+  if (all_ascii(units)) return Text(units.begin(), units.end());
+  // Room for the longest form (four bytes a unit) is taken once and filled only as far as
+  // the text reaches. Long runs of ASCII units are narrowed directly; what lies between is
+  // converted piece by piece into a small buffer and each piece appended.
+  Text text;
+  text.reserve(units.size() * 4);
+  prefer_large_pages(text.data(), text.capacity());
+  while (!units.empty()) {
+    const auto [run_start, run_end] = long_ascii_run(std::span(units.data(), units.size()));
+    append_converted(text, units.substr(0, run_start));
+    text.append(units.begin() + static_cast<std::ptrdiff_t>(run_start),
+                units.begin() + static_cast<std::ptrdiff_t>(run_end));
+    units.remove_prefix(run_end);
   }
-  // One pass into room for the longest form (four bytes a unit), then trimmed.
-  Text text(units.size() * 4, '\0');
-  const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(units.size()),
-                                          text.data(), as_int(text.size()), nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(written));
   return text;
 }
 

@@ -1,7 +1,9 @@
 #include "web/capture_response.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "platform/base/large_pages.h"
 #include "platform/com/com_init.h"
 #include "text/bytes_ops.h"
 #include "text/conversion.h"
@@ -42,12 +44,28 @@ Text cookie_of(const Text& line) {
   return trim_text(cookie);
 }
 
-// The body decoded from `charset` by the stream component. The page stays `page_text` when
-// the stream cannot be made or does not know the charset; it is empty when reading fails.
-Text recode(const Bytes& response_body, const Text& charset, const Text& page_text,
-            CaptureObjects& objects) {
-  if (!automation_create(objects.stream, "Adodb.Stream")) return page_text;
-  variant_assign(objects.body, response_body);
+// The bytes up to the first zero byte, as a Text holds no zero byte; the string's own
+// buffer is kept.
+Text text_up_to_zero(std::string bytes) {
+  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+  return bytes;
+}
+
+// The body decoded from `charset` by the stream component. The stream receives the bytes
+// through the VARIANT, which gives them up once the stream has its copy. When the stream
+// cannot be made or does not know the charset, the page is the body as read; it is empty
+// when reading fails.
+Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& objects) {
+  if (!automation_create(objects.stream, "Adodb.Stream")) {
+    return text_up_to_zero(std::move(response_body));
+  }
+  Bytes bytes;
+  bytes.reserve(response_body.size());
+  prefer_large_pages(bytes.data(), bytes.capacity());
+  bytes.assign(response_body.begin(), response_body.end());
+  variant_assign(objects.body, std::move(bytes));
+  response_body.clear();
+  response_body.shrink_to_fit();  // the VARIANT holds the bytes now
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary
   automation_set(objects.stream, "Mode", std::int32_t{3});  // read and write
   automation_call(objects.stream, "Open");
@@ -56,9 +74,13 @@ Text recode(const Bytes& response_body, const Text& charset, const Text& page_te
   automation_set(objects.stream, "Type", std::int32_t{2});  // text
   // A charset the stream does not know would leave it decoding with the one it had: the
   // page would turn into garbage, so it is kept as read instead.
-  const Text recoded = automation_set(objects.stream, "Charset", charset)
-                           ? automation_call_text(objects.stream, "ReadText")
-                           : page_text;
+  Text recoded;
+  if (automation_set(objects.stream, "Charset", charset)) {
+    variant_clear(objects.body);  // the stream holds the bytes now
+    recoded = automation_call_text(objects.stream, "ReadText");
+  } else {
+    recoded = bytes_to_text(*objects.body.as_bytes());
+  }
   automation_call(objects.stream, "Close");
   automation_release(objects.stream);
   variant_clear(objects.body);
@@ -67,7 +89,7 @@ Text recode(const Bytes& response_body, const Text& charset, const Text& page_te
 
 }  // namespace
 
-Text capture_response(const WinHttpFunctions& api, HINTERNET request, const Bytes& response_body,
+Text capture_response(const WinHttpFunctions& api, HINTERNET request, ResponseBody response_body,
                       const WebAccessParams& params, CaptureObjects& objects) {
   const std::optional<Text> raw_headers = read_raw_headers(api, request);
   if (!raw_headers) return Text();
@@ -95,17 +117,20 @@ Text capture_response(const WinHttpFunctions& api, HINTERNET request, const Byte
   returned_cookies = text_left(returned_cookies, text_length(returned_cookies) - 2);
   if (params.cookies) merge_cookies(*params.cookies, returned_cookies);
   if (params.returned_cookies) *params.returned_cookies = returned_cookies;
-  if (params.returned_bytes) *params.returned_bytes = response_body;
+  if (params.returned_bytes) {
+    *params.returned_bytes = Bytes(response_body.begin(), response_body.end());
+  }
 
-  Text page_text = bytes_to_text(response_body);
-  CoInitialize(nullptr);
-  if (objects.regex.create("<meta.+?charset=[^\\w]?([-\\w]+)", text_left(page_text, 1024))) {
+  // The charset is looked for in the page's first 1024 bytes.
+  const Text page_start = text_up_to_zero(response_body.substr(0, 1024));
+  std::optional<Text> page_text;
+  const ComInitialization com;
+  if (objects.regex.create("<meta.+?charset=[^\\w]?([-\\w]+)", page_start)) {
     const Text declared_charset = objects.regex.submatch_text(1, 1);
     if (!declared_charset.empty() && declared_charset != "gbk" && declared_charset != "gb2312") {
-      page_text = recode(response_body, declared_charset, page_text, objects);
+      page_text = recode(std::move(response_body), declared_charset, objects);
     }
     pump_events();
   }
-  CoUninitialize();
-  return page_text;
+  return page_text ? std::move(*page_text) : text_up_to_zero(std::move(response_body));
 }

@@ -1,11 +1,17 @@
 #pragma once
 // The last stage of web_access: turns the response into what the caller receives.
+#include <string>
+
 #include "platform/com/variant.h"
 #include "platform/winhttp/winhttp.h"
 #include "regex/automation.h"
 #include "regex/regex_object.h"
 #include "text/types.h"
 #include "web/web_access.h"
+
+// The response body as read: any bytes, NUL included. It is held in a string, so that a
+// page returned as read becomes the page text by a move instead of a copy.
+using ResponseBody = std::string;
 
 // The automation objects the capture uses, held for the whole call of web_access and
 // released when it ends, whichever way it ends. Making the regular-expression object
@@ -28,6 +34,7 @@ struct CaptureObjects {
 // fills the status text, headers, returned cookies, redirect address and bytes of
 // `params`, merges the cookies when the caller supplied a cookie variable, and returns the
 // page text, recoded when the page declares a charset other than GBK. An empty page when
-// the headers cannot be read.
-Text capture_response(const WinHttpFunctions& api, HINTERNET request, const Bytes& response_body,
+// the headers cannot be read. The body is taken over: it becomes the page text when the
+// page is returned as read.
+Text capture_response(const WinHttpFunctions& api, HINTERNET request, ResponseBody response_body,
                       const WebAccessParams& params, CaptureObjects& objects);

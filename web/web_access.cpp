@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/large_pages.h"
 #include "platform/winhttp/winhttp.h"
 #include "text/bytes_ops.h"
 #include "text/conversion.h"
@@ -86,16 +87,21 @@ BOOL set_feature_option(const WinHttpFunctions& api, HINTERNET request, DWORD op
   return api.WinHttpSetOption(request, option, &value, sizeof(value));
 }
 
-// Reads the body to its end, each read sized by what has arrived; appends in place.
-// Returns false when a read failed (what was read before stays in `body`).
-bool read_body(const WinHttpFunctions& api, HINTERNET request, Bytes& body) {
+// Reads the body to its end, each read sized by what the interface reports available (for
+// a body with a Content-Length, all of it at once); appends in place. Returns false when a
+// read failed (what was read before stays in `body`).
+bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
   for (;;) {
     DWORD available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) return true;
     const std::size_t gathered = body.size();
+    if (gathered + available > body.capacity()) {
+      body.reserve(gathered + available);
+      prefer_large_pages(body.data(), body.capacity());
+    }
     body.resize(gathered + available);
     DWORD read = 0;
-    const BOOL ok = api.WinHttpReadData(request, body.data() + gathered, available, &read);
+    const BOOL ok = api.WinHttpReadData(request, &body[gathered], available, &read);
     body.resize(gathered + (ok ? read : 0));
     if (!ok) return false;
   }
@@ -123,21 +129,35 @@ class RequestPipeline {
   void fail(RequestFailure failure) {
     if (params_.status_text) *params_.status_text = status_message(failure);
   }
-  void fail_quietly(RequestFailure failure) {
+  bool failed(RequestFailure failure) {
     fail(failure);
+    return false;
+  }
+  bool failed_quietly(RequestFailure failure) {
     quiet_failure_ = true;
+    return failed(failure);
   }
 
+  // Each stage returns false when it failed (and has set the status text); the stages
+  // that end normally count one pass of the event pump each.
   void run_stages(Text& page_text) {
-    const WebAccessParams& p = params_;
     if (!api_ || !api_->WinHttpCheckPlatform()) return fail(RequestFailure::platform_check);
     ++pump_passes_;
-    const WinHttpFunctions& api = *api_;
-
     CrackedAddress cracked;
-    if (!crack_address(api, p.address, cracked)) return fail(RequestFailure::url_cracking);
+    if (!crack_address(*api_, params_.address, cracked)) return fail(RequestFailure::url_cracking);
     ++pump_passes_;
+    if (!open_handles(cracked) || !set_request_options() || !send_request()) return;
 
+    ResponseBody response_body;
+    if (!read_body(*api_, handles_.request, response_body)) fail(RequestFailure::reading);
+    page_text = capture_response(*api_, handles_.request, std::move(response_body), params_,
+                                 capture_objects_);
+  }
+
+  // The session, the connection and the request, and the request's time-outs.
+  bool open_handles(const CrackedAddress& cracked) {
+    const WebAccessParams& p = params_;
+    const WinHttpFunctions& api = *api_;
     const bool named_proxy = !p.proxy.empty();
     const std::u16string proxy_name =
         named_proxy ? wide_text(cracked.secure ? p.proxy : join_text(Text("http="), p.proxy))
@@ -145,38 +165,45 @@ class RequestPipeline {
     handles_.session = api.WinHttpOpen(
         nullptr, named_proxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
         proxy_name.c_str(), nullptr, 0);
-    if (!handles_.session) return fail(RequestFailure::session);
+    if (!handles_.session) return failed(RequestFailure::session);
     ++pump_passes_;
 
     handles_.connection =
         api.WinHttpConnect(handles_.session, wide_text(cracked.host).c_str(), cracked.port, 0);
-    if (!handles_.connection) return fail(RequestFailure::connection);
+    if (!handles_.connection) return failed(RequestFailure::connection);
     ++pump_passes_;
 
     handles_.request =
         api.WinHttpOpenRequest(handles_.connection, verb_for(p.method), cracked.object_name.c_str(),
                                nullptr, nullptr, nullptr, cracked.secure ? WINHTTP_FLAG_SECURE : 0);
-    if (!handles_.request) return fail(RequestFailure::request);
+    if (!handles_.request) return failed(RequestFailure::request);
     ++pump_passes_;
-    const HINTERNET request = handles_.request;
 
     const int timeout_ms = p.timeout_seconds > 0 ? p.timeout_seconds * 1000 : 30000;
-    if (!api.WinHttpSetTimeouts(request, timeout_ms, timeout_ms, timeout_ms, timeout_ms)) {
-      return fail(RequestFailure::timeouts);
+    if (!api.WinHttpSetTimeouts(handles_.request, timeout_ms, timeout_ms, timeout_ms,
+                                timeout_ms)) {
+      return failed(RequestFailure::timeouts);
     }
     ++pump_passes_;
+    return true;
+  }
 
+  // Credentials, the cookie and redirect options, and the request headers.
+  bool set_request_options() {
+    const WebAccessParams& p = params_;
+    const WinHttpFunctions& api = *api_;
+    const HINTERNET request = handles_.request;
     if (!p.user_name.empty() && !p.password.empty() &&
         !api.WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                                    wide_text(p.user_name).c_str(), wide_text(p.password).c_str(),
                                    nullptr)) {
-      return fail_quietly(RequestFailure::server_credentials);
+      return failed_quietly(RequestFailure::server_credentials);
     }
     if (!p.proxy_user_name.empty() && !p.proxy_password.empty() &&
         !api.WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                    wide_text(p.proxy_user_name).c_str(),
                                    wide_text(p.proxy_password).c_str(), nullptr)) {
-      return fail_quietly(RequestFailure::proxy_credentials);
+      return failed_quietly(RequestFailure::proxy_credentials);
     }
     // Without a cookie variable the interface neither stores nor sends cookies of its own;
     // with one its own cookie handling stays on.
@@ -185,35 +212,38 @@ class RequestPipeline {
                                        WINHTTP_ENABLE_SSL_REVOCATION)
                   : set_feature_option(api, request, WINHTTP_OPTION_DISABLE_FEATURE,
                                        WINHTTP_DISABLE_COOKIES);
-    if (!cookie_option_set) return fail_quietly(RequestFailure::cookie_option);
+    if (!cookie_option_set) return failed_quietly(RequestFailure::cookie_option);
     if (p.no_redirect && !set_feature_option(api, request, WINHTTP_OPTION_DISABLE_FEATURE,
                                              WINHTTP_DISABLE_REDIRECTS)) {
-      return fail_quietly(RequestFailure::redirect_option);
+      return failed_quietly(RequestFailure::redirect_option);
     }
 
     const std::u16string headers =
         wide_text(request_headers(p.extra_headers, p.cookies ? *p.cookies : Text()));
     if (!api.WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-      return fail(RequestFailure::request_headers);
+      return failed(RequestFailure::request_headers);
     }
     ++pump_passes_;
+    return true;
+  }
 
+  // Sends the request with its body and waits for the response's head.
+  bool send_request() {
+    const WinHttpFunctions& api = *api_;
+    const HINTERNET request = handles_.request;
     // The body goes as the text's bytes, unconverted, whatever the verb.
-    Bytes body = text_to_bytes(p.request_body);
+    Bytes body = text_to_bytes(params_.request_body);
     const DWORD body_length = static_cast<DWORD>(body.size());
     if (!api.WinHttpSendRequest(request, nullptr, 0, body.empty() ? nullptr : body.data(),
                                 body_length, body_length, 0)) {
-      return fail(RequestFailure::sending);
+      return failed(RequestFailure::sending);
     }
     ++pump_passes_;
 
-    if (!api.WinHttpReceiveResponse(request, nullptr)) return fail(RequestFailure::response);
+    if (!api.WinHttpReceiveResponse(request, nullptr)) return failed(RequestFailure::response);
     ++pump_passes_;
-
-    Bytes response_body;
-    if (!read_body(api, request, response_body)) fail(RequestFailure::reading);
-    page_text = capture_response(api, request, response_body, p, capture_objects_);
+    return true;
   }
 
   const WebAccessParams& params_;

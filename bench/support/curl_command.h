@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
-// Runs `curl` with these arguments, ignoring any .curlrc and proxy settings, and waits for
-// it; true when it exited with 0.
+// The words of a curl command with these arguments that ignores any .curlrc and proxy
+// settings.
+std::vector<std::string> curl_command(const std::vector<std::string>& arguments);
+
+// Runs that command and waits for it; true when it exited with 0.
 bool run_curl(const std::vector<std::string>& arguments);

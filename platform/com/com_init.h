@@ -15,3 +15,18 @@ void OleUninitialize();
 
 // How many initialisations the calling thread holds.
 int com_initialization_count();
+
+// One initialisation of the calling thread, given back when the object goes: by
+// OleInitialize at the program's start-up, by CoInitialize elsewhere.
+class ComInitialization {
+ public:
+  enum class Kind { com, ole };
+  explicit ComInitialization(Kind kind = Kind::com);
+  ~ComInitialization();
+  ComInitialization(const ComInitialization&) = delete;
+  ComInitialization& operator=(const ComInitialization&) = delete;
+
+ private:
+  Kind kind_;
+  bool initialised_;
+};

@@ -1,5 +1,6 @@
 #include "platform/com/stream_component.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "platform/com/charset_labels.h"
 #include "platform/com/component_arguments.h"
 #include "platform/com/hresult.h"
@@ -171,11 +173,16 @@ class Stream final : public DispatchObject {
     if (bytes == nullptr) return DISP_E_TYPEMISMATCH;
     if (!open_ || type_ != adTypeBinary || mode_ == adModeRead) return ADODB_E_NOTALLOWED;
     // Writes over what lies at Position and extends the stream where it runs past the end.
-    const std::size_t end = position_ + bytes->size();
-    if (end > buffer_.size()) buffer_.resize(end);
-    std::copy(bytes->begin(), bytes->end(),
-              buffer_.begin() + static_cast<std::ptrdiff_t>(position_));
-    position_ = end;
+    // Each byte is written once: over the stream's own as far as they reach, then appended.
+    if (position_ + bytes->size() > buffer_.capacity()) {
+      buffer_.reserve(position_ + bytes->size());
+      prefer_large_pages(buffer_.data(), buffer_.capacity());
+    }
+    const std::size_t overlap = std::min(bytes->size(), buffer_.size() - position_);
+    const auto split = bytes->begin() + static_cast<std::ptrdiff_t>(overlap);
+    std::copy(bytes->begin(), split, buffer_.begin() + static_cast<std::ptrdiff_t>(position_));
+    buffer_.insert(buffer_.end(), split, bytes->end());
+    position_ += bytes->size();
     return S_OK;
   }
 

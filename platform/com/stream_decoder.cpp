@@ -1,55 +1,88 @@
 #include "platform/com/stream_decoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 
+#include "platform/base/large_pages.h"
+#include "platform/codepage/ascii_run.h"
 #include "platform/codepage/iconv_handle.h"
+
+namespace {
+
+// Decodes into `decoded` through a small buffer, appending each piece: the text is written
+// once, never zero-filled.
+class PieceDecoder {
+ public:
+  PieceDecoder(const char* iconv_name, std::u16string& decoded)
+      : converter_("UTF-16LE", iconv_name), decoded_(decoded) {}
+
+  bool is_open() const { return converter_.is_open(); }
+
+  // Decodes `bytes`; `ends_input` tells whether the input ends with them, so that a sequence
+  // cut off at their end is one U+FFFD there and an undecodable byte elsewhere. False when
+  // iconv failed otherwise.
+  bool decode(std::span<const std::uint8_t> bytes, bool ends_input) {
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    std::size_t in_left = bytes.size();
+    while (in_left > 0) {
+      const int error = convert(&in, &in_left);
+      if (error == 0 || error == E2BIG) continue;  // the piece was full: go on
+      if (error != EILSEQ && error != EINVAL) return false;
+      decoded_ += u'\uFFFD';
+      if (error == EINVAL && ends_input) break;
+      ++in;
+      --in_left;
+    }
+    return true;
+  }
+
+  // Flushes whatever a stateful charset holds back; false when iconv failed.
+  bool finish() {
+    for (int error = convert(nullptr, nullptr); error != 0; error = convert(nullptr, nullptr)) {
+      if (error != E2BIG) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Converts into the piece and appends what was written; iconv's errno, or 0.
+  int convert(char** input, std::size_t* input_left) {
+    char* out = reinterpret_cast<char*>(piece_.data());
+    std::size_t out_left = sizeof piece_;
+    const std::size_t result = iconv(converter_.get(), input, input_left, &out, &out_left);
+    const int error = errno;
+    decoded_.append(piece_.data(), piece_.size() - out_left / sizeof(char16_t));
+    return result == static_cast<std::size_t>(-1) ? error : 0;
+  }
+
+  IconvHandle converter_;
+  std::u16string& decoded_;
+  std::array<char16_t, 16384> piece_;
+};
+
+}  // namespace
 
 std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> bytes,
                                               const char* iconv_name) {
-  IconvHandle converter("UTF-16LE", iconv_name);
-  if (!converter.is_open()) return std::nullopt;
+  // Room for one unit per input byte, enough for every supported charset (replacements
+  // included), is taken once.
+  std::u16string decoded;
+  decoded.reserve(bytes.size() + 1);
+  prefer_large_pages(decoded.data(), decoded.capacity() * sizeof(char16_t));
+  PieceDecoder decoder(iconv_name, decoded);
+  if (!decoder.is_open()) return std::nullopt;
 
-  // One unit per input byte is enough for every supported charset (replacements included);
-  // the buffer grows should a charset ever need more.
-  std::u16string decoded(bytes.size() + 1, u'\0');
-  std::size_t written = 0;
-  char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
-  std::size_t in_left = bytes.size();
-
-  auto convert = [&](char** input, std::size_t* input_left) {
-    char* out = reinterpret_cast<char*>(decoded.data() + written);
-    std::size_t out_left = (decoded.size() - written) * sizeof(char16_t);
-    const std::size_t result = iconv(converter.get(), input, input_left, &out, &out_left);
-    const int error = errno;
-    written = decoded.size() - out_left / sizeof(char16_t);
-    return result == static_cast<std::size_t>(-1) ? error : 0;
-  };
-  auto put_replacement = [&] {
-    if (written == decoded.size()) decoded.resize(decoded.size() * 2);
-    decoded[written++] = u'\uFFFD';
-  };
-
-  while (in_left > 0) {
-    const int error = convert(&in, &in_left);
-    if (error == 0) break;
-    if (error == E2BIG) {
-      decoded.resize(decoded.size() * 2);
-    } else if (error == EILSEQ) {
-      put_replacement();
-      ++in;
-      --in_left;
-    } else if (error == EINVAL) {
-      put_replacement();
-      in_left = 0;
-    } else {
-      return std::nullopt;
-    }
+  // In UTF-8 a byte below 0x80 is always a character of its own and never part of another
+  // one's sequence: long runs of them are widened directly, and iconv decodes what lies
+  // between.
+  while (!bytes.empty()) {
+    const auto [run_start, run_end] = long_ascii_run(bytes);
+    if (!decoder.decode(bytes.first(run_start), run_start == bytes.size())) return std::nullopt;
+    decoded.append(bytes.begin() + static_cast<std::ptrdiff_t>(run_start),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(run_end));
+    bytes = bytes.subspan(run_end);
   }
-  // Flush whatever a stateful charset holds back.
-  for (int error = convert(nullptr, nullptr); error != 0; error = convert(nullptr, nullptr)) {
-    if (error != E2BIG) return std::nullopt;
-    decoded.resize(decoded.size() * 2);
-  }
-  decoded.resize(written);
-  return decoded;
+  return decoder.finish() ? std::optional(std::move(decoded)) : std::nullopt;
 }

@@ -10,6 +10,9 @@ namespace {
 
 // Body bytes held before the transfer pauses for the caller to take them.
 constexpr std::size_t body_hold_limit = 2 * 1024 * 1024;
+// The most a single read is offered of what the Content-Length promises, so that a length
+// a server announces but never sends costs a caller no more than this.
+constexpr std::size_t longest_promised_read = 64 * 1024 * 1024;
 // Longest single wait inside the driving loop.
 constexpr int longest_wait_ms = 1000;
 
@@ -29,22 +32,43 @@ RequestTransfer::~RequestTransfer() {
   if (attached_) curl_multi_remove_handle(multi_.get(), easy_.get());
 }
 
+// Sets options one after another until one fails; the first failure is kept.
+class OptionSetter {
+ public:
+  explicit OptionSetter(CURL* easy) : easy_(easy) {}
+  template <typename Value>
+  void operator()(CURLoption option, Value value) {
+    if (code_ == CURLE_OK) code_ = curl_easy_setopt(easy_, option, value);
+  }
+  CURLcode code() const { return code_; }
+
+ private:
+  CURL* easy_;
+  CURLcode code_ = CURLE_OK;
+};
+
 CURLcode RequestTransfer::configure() {
   easy_.reset(curl_easy_init());
   multi_.reset(curl_multi_init());
   if (!easy_ || !multi_) return CURLE_OUT_OF_MEMORY;
-  CURL* const easy = easy_.get();
   for (const std::string& line : setup_.header_lines) {
     if (!append_header(header_list_, line.c_str())) return CURLE_OUT_OF_MEMORY;
   }
-  if (!apply_transfer_policy(easy, setup_.secure, setup_.follow_redirects)) {
+  if (!apply_transfer_policy(easy_.get(), setup_.secure, setup_.follow_redirects)) {
     return CURLE_FAILED_INIT;
   }
+  for (const auto step : {&RequestTransfer::set_request_line_and_body,
+                          &RequestTransfer::set_credentials_and_proxy,
+                          &RequestTransfer::set_callbacks}) {
+    if (const CURLcode code = (this->*step)(); code != CURLE_OK) return code;
+  }
+  if (curl_multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  attached_ = true;
+  return CURLE_OK;
+}
 
-  CURLcode code = CURLE_OK;
-  const auto set = [&](CURLoption option, auto value) {
-    if (code == CURLE_OK) code = curl_easy_setopt(easy, option, value);
-  };
+CURLcode RequestTransfer::set_request_line_and_body() {
+  OptionSetter set(easy_.get());
   set(CURLOPT_URL, setup_.url.c_str());
   set(CURLOPT_PATH_AS_IS, 1L);  // the object name goes out as the caller gave it
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -62,6 +86,11 @@ CURLcode RequestTransfer::configure() {
   }
   if (setup_.http_1_0) set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   set(CURLOPT_HTTPHEADER, header_list_.get());
+  return set.code();
+}
+
+CURLcode RequestTransfer::set_credentials_and_proxy() {
+  OptionSetter set(easy_.get());
   if (!setup_.proxy.empty()) set(CURLOPT_PROXY, ("http://" + setup_.proxy).c_str());
   if (setup_.server_credentials) {
     set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -78,19 +107,21 @@ CURLcode RequestTransfer::configure() {
     set(CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reading no file
   }
   set(CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms(setup_.timeouts));
+  return set.code();
+}
+
+CURLcode RequestTransfer::set_callbacks() {
+  OptionSetter set(easy_.get());
   set(CURLOPT_HEADERFUNCTION, &RequestTransfer::on_header);
   set(CURLOPT_HEADERDATA, this);
   set(CURLOPT_WRITEFUNCTION, &RequestTransfer::on_body);
   set(CURLOPT_WRITEDATA, this);
-  // The debug stream tells when the request has gone out and whether bytes are moving.
+  // The debug stream tells when the request has gone out; it is turned off once the
+  // response begins, so that the body's bytes do not pass through it.
   set(CURLOPT_DEBUGFUNCTION, &RequestTransfer::on_debug);
   set(CURLOPT_DEBUGDATA, this);
   set(CURLOPT_VERBOSE, 1L);
-  if (code != CURLE_OK) return code;
-
-  if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-  attached_ = true;
-  return CURLE_OK;
+  return set.code();
 }
 
 DWORD RequestTransfer::start(TransferSetup setup) {
@@ -121,15 +152,37 @@ DWORD RequestTransfer::await_final_head() {
 
 DWORD RequestTransfer::await_body(std::size_t& available) {
   drive([this] { return held() > 0; }, setup_.timeouts.receive_ms);
-  available = held();
+  available = held() > 0 ? held() + std::min(promised(), longest_promised_read) : 0;
   return available > 0 || result_ == CURLE_OK ? ERROR_SUCCESS : failure_code();
 }
 
-std::size_t RequestTransfer::take(void* destination, std::size_t size) {
-  const std::size_t count = std::min(size, held());
-  std::memcpy(destination, body_.data() + body_read_, count);
-  body_read_ += count;
-  return count;
+std::size_t RequestTransfer::read(void* destination, std::size_t size) {
+  const std::size_t taken = std::min(size, held());
+  std::memcpy(destination, body_.data() + body_read_, taken);
+  body_read_ += taken;
+  const std::size_t wanted = std::min(size - taken, promised());
+  if (wanted == 0) return taken;
+  direct_ = static_cast<std::uint8_t*>(destination) + taken;
+  direct_size_ = wanted;
+  direct_filled_ = 0;
+  drive([this] { return direct_filled_ == direct_size_; }, setup_.timeouts.receive_ms);
+  direct_ = nullptr;
+  return taken + direct_filled_;
+}
+
+std::size_t RequestTransfer::promised() const {
+  if (finished_ || easy_ == nullptr) return 0;
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length < 0 || static_cast<std::uint64_t>(length) <= body_received_) {
+    return 0;
+  }
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(length) - body_received_);
+}
+
+void RequestTransfer::stop_watching_debug_stream() {
+  curl_easy_setopt(easy_.get(), CURLOPT_VERBOSE, 0L);
+  watching_debug_stream_ = false;
 }
 
 template <typename Condition>
@@ -158,6 +211,7 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
       if (message->msg == CURLMSG_DONE) finish(message->data.result);
     }
     if (finished_ || reached()) break;
+    if (watching_debug_stream_ && response_started_) stop_watching_debug_stream();
 
     const auto now = std::chrono::steady_clock::now();
     if (activity_ != activity_seen) {
@@ -262,7 +316,16 @@ std::size_t RequestTransfer::on_header(char* data, std::size_t size, std::size_t
 
 std::size_t RequestTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
   auto& transfer = *static_cast<RequestTransfer*>(self);
-  if (transfer.held() >= body_hold_limit) {
+  const std::size_t length = size * count;
+  std::size_t direct = 0;
+  if (transfer.direct_ != nullptr) {
+    direct = std::min(length, transfer.direct_size_ - transfer.direct_filled_);
+    std::memcpy(transfer.direct_ + transfer.direct_filled_, data, direct);
+    transfer.direct_filled_ += direct;
+  } else if (transfer.held() >= (transfer.promised() > 0 ? 1 : body_hold_limit)) {
+    // With a Content-Length, what comes after the first piece waits in libcurl for a read
+    // that takes it straight into the caller's buffer; without one, bytes are held up to a
+    // bounded amount.
     transfer.paused_ = true;
     return CURL_WRITEFUNC_PAUSE;  // libcurl keeps these bytes and hands them again on resume
   }
@@ -270,10 +333,12 @@ std::size_t RequestTransfer::on_body(char* data, std::size_t size, std::size_t c
     transfer.body_.clear();
     transfer.body_read_ = 0;
   }
+  // What a read does not take is held for the next.
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  transfer.body_.insert(transfer.body_.end(), bytes, bytes + size * count);
+  transfer.body_.insert(transfer.body_.end(), bytes + direct, bytes + length);
+  transfer.body_received_ += length;
   ++transfer.activity_;
-  return size * count;
+  return length;
 }
 
 int RequestTransfer::on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {

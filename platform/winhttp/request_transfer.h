@@ -1,8 +1,10 @@
 #pragma once
 // One HTTP request in flight, driven through libcurl's multi interface on the caller's thread:
 // started and sent, then its final response head awaited, then its body handed out piece by
-// piece as it arrives. The body is held only up to a bounded amount; beyond that the transfer
-// pauses until the caller has taken what is there.
+// piece as it arrives. Bytes that arrive while no read waits for them are held, up to a
+// bounded amount; beyond that the transfer pauses until the caller has taken what is there.
+// A read of bytes the Content-Length still promises receives them straight into the
+// caller's buffer.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +53,16 @@ class RequestTransfer {
   DWORD start(TransferSetup setup);
   // Drives it until the final response's head has arrived.
   DWORD await_final_head();
-  // Drives it until body bytes are held (their number in `available`) or the body has ended
-  // (0). Held bytes are reported before a failure of the connection.
+  // Drives it until body bytes are held or the body has ended. `available` is then 0 at the
+  // end, or the held bytes and those the Content-Length still promises (bounded), so that a
+  // caller can size its buffer for the whole body at once. Held bytes are reported before a
+  // failure of the connection.
   DWORD await_body(std::size_t& available);
-  // Hands out up to `size` held bytes; returns their number.
-  std::size_t take(void* destination, std::size_t size);
+  // Fills `destination` with up to `size` bytes: the held ones, then, within what the
+  // Content-Length promises, bytes received straight into it. Returns their number, which
+  // is short of `size` when the connection failed or timed out first; the next await_body
+  // reports that failure.
+  std::size_t read(void* destination, std::size_t size);
 
   const ResponseHeadTracker& head() const { return *head_; }
 
@@ -65,6 +72,9 @@ class RequestTransfer {
   static int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* self);
 
   CURLcode configure();
+  CURLcode set_request_line_and_body();
+  CURLcode set_credentials_and_proxy();
+  CURLcode set_callbacks();
   // Drives the transfer until `reached` holds or it ends; fails it with a time-out once
   // `idle_limit_ms` (if above 0) passes without anything being sent or received.
   template <typename Condition>
@@ -72,6 +82,9 @@ class RequestTransfer {
   void finish(CURLcode result);
   DWORD failure_code() const;
   std::size_t held() const { return body_.size() - body_read_; }
+  // Body bytes the Content-Length announces beyond those received; 0 when it gave none.
+  std::size_t promised() const;
+  void stop_watching_debug_stream();
 
   TransferSetup setup_;
   CurlMulti multi_;
@@ -87,9 +100,15 @@ class RequestTransfer {
   bool paused_ = false;
   bool ends_at_final_head_ = false;  // a HEAD request with a body
   std::uint64_t activity_ = 0;       // counts callbacks that moved bytes
+  bool watching_debug_stream_ = true;
 
-  std::vector<std::uint8_t> body_;
+  std::vector<std::uint8_t> body_;  // held bytes
   std::size_t body_read_ = 0;
+  std::uint64_t body_received_ = 0;
+  // The caller's buffer while a read receives into it, and how much of it is filled.
+  std::uint8_t* direct_ = nullptr;
+  std::size_t direct_size_ = 0;
+  std::size_t direct_filled_ = 0;
 
   // The whole response, head and body, must have arrived by then: twice the receive
   // time-out after it is first awaited, so that a server trickling bytes cannot hold the

@@ -56,6 +56,67 @@ bool is_host(std::u16string_view host) {
   });
 }
 
+// The parts of an address, each a view into it.
+struct AddressParts {
+  std::u16string_view scheme;
+  INTERNET_SCHEME scheme_number = INTERNET_SCHEME_HTTP;
+  INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
+  std::u16string_view user;
+  std::u16string_view password;
+  std::u16string_view host;
+  std::u16string_view path;
+  std::u16string_view extra;  // the query and fragment
+};
+
+// The scheme's number and default port; false for a scheme other than http and https.
+bool known_scheme(std::u16string_view scheme, AddressParts& parts) {
+  if (equal_ascii_ignoring_case(scheme, u"http")) {
+    parts.scheme_number = INTERNET_SCHEME_HTTP;
+    parts.port = INTERNET_DEFAULT_HTTP_PORT;
+  } else if (equal_ascii_ignoring_case(scheme, u"https")) {
+    parts.scheme_number = INTERNET_SCHEME_HTTPS;
+    parts.port = INTERNET_DEFAULT_HTTPS_PORT;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Splits "user:password@host:port" into its parts; false when the port or host is invalid.
+bool split_authority(std::u16string_view authority, AddressParts& parts) {
+  std::u16string_view host_and_port = authority;
+  if (const auto at = authority.rfind(u'@'); at != std::u16string_view::npos) {
+    const std::u16string_view user_info = authority.substr(0, at);
+    host_and_port = authority.substr(at + 1);
+    const auto colon = user_info.find(u':');
+    parts.user = user_info.substr(0, colon);
+    if (colon != std::u16string_view::npos) parts.password = user_info.substr(colon + 1);
+  }
+  parts.host = host_and_port;
+  const auto port_colon = host_and_port.rfind(u':');
+  if (port_colon != std::u16string_view::npos &&
+      host_and_port.find(u']', port_colon) == std::u16string_view::npos) {
+    parts.host = host_and_port.substr(0, port_colon);
+    if (!is_port(host_and_port.substr(port_colon + 1), parts.port)) return false;
+  }
+  return is_host(parts.host);
+}
+
+// Splits an address into its parts; ERROR_SUCCESS or the error the interface reports.
+DWORD split_address(std::u16string_view address, AddressParts& parts) {
+  const auto scheme_end = address.find(u"://");
+  if (scheme_end == std::u16string_view::npos) return ERROR_WINHTTP_UNRECOGNIZED_SCHEME;
+  parts.scheme = address.substr(0, scheme_end);
+  if (!known_scheme(parts.scheme, parts)) return ERROR_WINHTTP_UNRECOGNIZED_SCHEME;
+
+  const std::u16string_view rest = address.substr(scheme_end + 3);
+  const std::u16string_view authority = rest.substr(0, rest.find_first_of(u"/?#"));
+  const std::u16string_view after_authority = rest.substr(authority.size());
+  parts.path = after_authority.substr(0, after_authority.find_first_of(u"?#"));
+  parts.extra = after_authority.substr(parts.path.size());
+  return split_authority(authority, parts) ? ERROR_SUCCESS : ERROR_WINHTTP_INVALID_URL;
+}
+
 }  // namespace
 
 BOOL WinHttpCrackUrl(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS* components) {
@@ -66,64 +127,20 @@ BOOL WinHttpCrackUrl(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS*
   }
   const std::u16string_view address =
       url_length == 0 ? std::u16string_view(url) : std::u16string_view(url, url_length);
-
-  const auto scheme_end = address.find(u"://");
-  if (scheme_end == std::u16string_view::npos) {
-    SetLastError(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
+  AddressParts parts;
+  if (const DWORD error = split_address(address, parts); error != ERROR_SUCCESS) {
+    SetLastError(error);
     return FALSE;
   }
-  const std::u16string_view scheme = address.substr(0, scheme_end);
-  INTERNET_SCHEME scheme_number;
-  INTERNET_PORT port;
-  if (equal_ascii_ignoring_case(scheme, u"http")) {
-    scheme_number = INTERNET_SCHEME_HTTP;
-    port = INTERNET_DEFAULT_HTTP_PORT;
-  } else if (equal_ascii_ignoring_case(scheme, u"https")) {
-    scheme_number = INTERNET_SCHEME_HTTPS;
-    port = INTERNET_DEFAULT_HTTPS_PORT;
-  } else {
-    SetLastError(ERROR_WINHTTP_UNRECOGNIZED_SCHEME);
-    return FALSE;
-  }
-
-  const std::u16string_view rest = address.substr(scheme_end + 3);
-  const std::u16string_view authority = rest.substr(0, rest.find_first_of(u"/?#"));
-  const std::u16string_view after_authority = rest.substr(authority.size());
-  const std::u16string_view path = after_authority.substr(0, after_authority.find_first_of(u"?#"));
-  const std::u16string_view extra = after_authority.substr(path.size());
-
-  std::u16string_view user, password, host_and_port = authority;
-  if (const auto at = authority.rfind(u'@'); at != std::u16string_view::npos) {
-    const std::u16string_view user_info = authority.substr(0, at);
-    host_and_port = authority.substr(at + 1);
-    const auto colon = user_info.find(u':');
-    user = user_info.substr(0, colon);
-    if (colon != std::u16string_view::npos) password = user_info.substr(colon + 1);
-  }
-  std::u16string_view host = host_and_port;
-  const auto port_colon = host_and_port.rfind(u':');
-  if (port_colon != std::u16string_view::npos &&
-      host_and_port.find(u']', port_colon) == std::u16string_view::npos) {
-    host = host_and_port.substr(0, port_colon);
-    if (!is_port(host_and_port.substr(port_colon + 1), port)) {
-      SetLastError(ERROR_WINHTTP_INVALID_URL);
-      return FALSE;
-    }
-  }
-  if (!is_host(host)) {
-    SetLastError(ERROR_WINHTTP_INVALID_URL);
-    return FALSE;
-  }
-
-  components->nScheme = scheme_number;
-  components->nPort = port;
+  components->nScheme = parts.scheme_number;
+  components->nPort = parts.port;
   auto& c = *components;
-  const bool all_fit = give_part(scheme, c.lpszScheme, c.dwSchemeLength) &
-                       give_part(host, c.lpszHostName, c.dwHostNameLength) &
-                       give_part(user, c.lpszUserName, c.dwUserNameLength) &
-                       give_part(password, c.lpszPassword, c.dwPasswordLength) &
-                       give_part(path, c.lpszUrlPath, c.dwUrlPathLength) &
-                       give_part(extra, c.lpszExtraInfo, c.dwExtraInfoLength);
+  const bool all_fit = give_part(parts.scheme, c.lpszScheme, c.dwSchemeLength) &
+                       give_part(parts.host, c.lpszHostName, c.dwHostNameLength) &
+                       give_part(parts.user, c.lpszUserName, c.dwUserNameLength) &
+                       give_part(parts.password, c.lpszPassword, c.dwPasswordLength) &
+                       give_part(parts.path, c.lpszUrlPath, c.dwUrlPathLength) &
+                       give_part(parts.extra, c.lpszExtraInfo, c.dwExtraInfoLength);
   if (!all_fit) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;

@@ -380,7 +380,7 @@ BOOL WinHttpReadData(HINTERNET request_handle, void* buffer, DWORD bytes_to_read
   std::size_t available = 0;
   const DWORD result = request->transfer->await_body(available);
   if (result != ERROR_SUCCESS) return fail(result);
-  *bytes_read = static_cast<DWORD>(request->transfer->take(buffer, bytes_to_read));
+  *bytes_read = static_cast<DWORD>(request->transfer->read(buffer, bytes_to_read));
   return TRUE;
 }
 

@@ -165,4 +165,28 @@ TEST_F(InitializedAutomationTest, StreamRecodesAPageIntoText) {
       << "an unknown charset leaves the stream reading UTF-16";
 }
 
+TEST_F(InitializedAutomationTest, LongPagesRecodeWhole) {
+  // Long enough to be converted in many pieces, with four-byte characters (a surrogate pair
+  // each in UTF-16) at every offset, so that some fall across the pieces' boundaries; in
+  // the second half, long runs of ASCII (as markup has) between them.
+  Bytes utf8_page;
+  Text expected;
+  const std::string markup(70, 'm');
+  for (int line = 0; line < 40000; ++line) {
+    utf8_page.insert(utf8_page.end(), {0xE4, 0xB8, 0x8B, 'a', 0xF0, 0x9F, 0x98, 0x80});
+    expected += gbk_literal(u8"下") + "a\x94\x39\xFC\x36";
+    if (line % 7 == 0) {
+      utf8_page.push_back('b');
+      expected += 'b';
+    }
+    if (line >= 20000 && line % 5 == 0) {
+      utf8_page.insert(utf8_page.end(), markup.begin(), markup.end());
+      expected += markup;
+    }
+  }
+  utf8_page.push_back(0xFF);  // undecodable, at the very end
+  expected += "\x84\x31\xA4\x37";
+  EXPECT_EQ(recode_through_stream(utf8_page, "utf-8"), expected);
+}
+
 }  // namespace

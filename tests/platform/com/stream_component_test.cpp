@@ -80,6 +80,7 @@ TEST_F(StreamComponentTest, UndecodableBytesBecomeReplacementCharacters) {
   const DecodeCase cases[] = {
       {u"utf-8", {'a', 0xFF, 'b', 0xC0, 0x80, 'c'}, u"a\ufffdb\ufffd\ufffdc"},
       {u"utf-8", {'a', 0xE4, 0xB8}, u"a\ufffd"},  // cut off at the end
+      {u"utf-8", {0xE4, 0xB8, 'a'}, u"\ufffd\ufffda"},  // cut off by a character
       {u"gbk", {0xD6, 0xD0, 0xFF, 'x'}, u"\u4e2d\ufffdx"},
       {u"utf-8", {}, u""},
   };
@@ -138,6 +139,19 @@ TEST_F(StreamComponentTest, TypeModeAndPositionRules) {
   EXPECT_EQ(dispatch_call(stream.get(), u"Write", {VARIANT::from_bytes({'y'})}).status,
             ADODB_E_NOTALLOWED);
   EXPECT_EQ(*dispatch_call(stream.get(), u"ReadText").value.as_string(), u"xb");
+}
+
+TEST_F(StreamComponentTest, WriteRunningPastTheEndOverwritesThenExtends) {
+  ComPtr<IDispatch> stream = written_stream({'a', 'b', 'c'});
+  EXPECT_EQ(dispatch_put(stream.get(), u"Position", i4(2)), S_OK);
+  EXPECT_EQ(dispatch_call(stream.get(), u"Write", {VARIANT::from_bytes({'x', 'y', 'z'})}).status,
+            S_OK);
+  EXPECT_EQ(*dispatch_get(stream.get(), u"Size").value.as_int32(), 5);
+  EXPECT_EQ(*dispatch_get(stream.get(), u"Position").value.as_int32(), 5);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Position", i4(0)), S_OK);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Type", i4(adTypeText)), S_OK);
+  EXPECT_EQ(dispatch_put(stream.get(), u"Charset", str(u"utf-8")), S_OK);
+  EXPECT_EQ(*dispatch_call(stream.get(), u"ReadText").value.as_string(), u"abxyz");
 }
 
 TEST_F(StreamComponentTest, ClosedStreamRefusesItsOperations) {

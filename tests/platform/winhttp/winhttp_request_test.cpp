@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/base/last_error.h"
 #include "tests/platform/winhttp/winhttp_client.h"
@@ -248,6 +249,72 @@ TEST_F(RequestTest, RefusesCallsOutOfOrderAndUnknownHandles) {
   EXPECT_EQ(GetLastError(), ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
   for (HINTERNET h : {session, request, connection}) EXPECT_TRUE(api.WinHttpCloseHandle(h));
   EXPECT_FALSE(api.WinHttpCloseHandle(request));
+}
+
+// Reads a response's body by hand: the number each availability query gave, the bytes,
+// and the error of the query that ended reading (0 when the body ended normally).
+struct ReadByHand {
+  std::vector<DWORD> available;
+  std::string body;
+  DWORD error = 0;
+};
+
+ReadByHand read_by_hand(const TestServer& server, const char16_t* path) {
+  const WinHttpFunctions& api = *winhttp_functions();
+  ReadByHand result;
+  HINTERNET session = api.WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
+  HINTERNET connection = api.WinHttpConnect(session, u"127.0.0.1", server.port(), 0);
+  HINTERNET request =
+      api.WinHttpOpenRequest(connection, u"GET", path, nullptr, nullptr, nullptr, 0);
+  EXPECT_TRUE(api.WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0));
+  EXPECT_TRUE(api.WinHttpReceiveResponse(request, nullptr));
+  for (;;) {
+    DWORD available = 0;
+    if (!api.WinHttpQueryDataAvailable(request, &available)) {
+      result.error = GetLastError();
+      break;
+    }
+    if (available == 0) break;
+    result.available.push_back(available);
+    std::string piece(available, '\0');
+    DWORD read = 0;
+    EXPECT_TRUE(api.WinHttpReadData(request, piece.data(), available, &read));
+    result.body.append(piece, 0, read);
+  }
+  for (HINTERNET h : {request, connection, session}) api.WinHttpCloseHandle(h);
+  return result;
+}
+
+TEST_F(RequestTest, AvailableCountsWhatTheContentLengthPromisesWithinABound) {
+  const std::string body(300000, 'x');
+  Response in_pieces = Response::ok(body);
+  in_pieces.piece_size = 30000;
+  in_pieces.delay_per_piece = std::chrono::milliseconds(5);  // arriving a piece at a time
+  Response chunked = in_pieces;
+  chunked.framing = Response::Framing::chunked;
+  TestServer server;
+  server.route("/length", in_pieces);
+  server.route("/chunked", chunked);
+  Response claims_a_gigabyte = Response::ok("abc").with_header("Content-Length: 1000000000");
+  claims_a_gigabyte.framing = Response::Framing::as_given;  // closed after "abc"
+  server.route("/claims-a-gigabyte", claims_a_gigabyte);
+
+  // With a length, the first query offers the whole body and one read takes it.
+  const ReadByHand whole = read_by_hand(server, u"/length");
+  EXPECT_EQ(whole.available, std::vector<DWORD>{300000});
+  EXPECT_EQ(whole.body, body);
+  EXPECT_EQ(whole.error, 0u);
+  // Without one, only what has arrived.
+  const ReadByHand pieces = read_by_hand(server, u"/chunked");
+  EXPECT_GT(pieces.available.size(), 1u);
+  EXPECT_EQ(pieces.body, body);
+  // A length that is never sent costs a reader a bounded buffer; the read returns what came,
+  // and the next query reports the broken connection.
+  const ReadByHand claimed = read_by_hand(server, u"/claims-a-gigabyte");
+  ASSERT_EQ(claimed.available.size(), 1u);
+  EXPECT_LE(claimed.available[0], 3u + 64 * 1024 * 1024);
+  EXPECT_EQ(claimed.body, "abc");
+  EXPECT_EQ(claimed.error, ERROR_WINHTTP_CONNECTION_ERROR);
 }
 
 }  // namespace

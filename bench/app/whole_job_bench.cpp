@@ -1,0 +1,109 @@
+// The whole job (share page, then the media saved to a file) against the curl command-line
+// tool fetching the page and the media to files, each run a process of its own, nginx
+// serving: the time ratio at 8, 64 and 256 MiB of media, and the job's peak memory at
+// 256 MiB (and 1 GiB with --large), with and without a Content-Length on the media.
+//
+//   whole_job_bench [ROUNDS] [--large]
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_files.h"
+#include "bench/support/curl_command.h"
+#include "bench/support/paired_rounds.h"
+#include "bench/support/static_server.h"
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t share_page_size = 200 * 1024;
+
+std::string media_file(std::size_t size) {
+  return "media-" + std::to_string(size / kMiB) + ".mp3";
+}
+
+std::string share_file(std::size_t size, bool with_length) {
+  return "share-" + std::to_string(size / kMiB) + (with_length ? "" : "-nolength") + ".html";
+}
+
+// Where the server gives the media: from "nolength/" without a Content-Length.
+std::string media_path(std::size_t size, bool with_length) {
+  std::string name = with_length ? "" : "nolength/";
+  return root_path(name += media_file(size));
+}
+
+// A share page, as large as real ones, whose media address is `media_url`; the song's
+// title is "bench".
+void write_share_page(const std::filesystem::path& file, const std::string& media_url) {
+  std::string page =
+      "<html><head><title>share</title></head><body><div class=\"play_name\">"
+      "bench</div><script>window.__DATA__ = {\"vkey\":\"1\",\"playurl\":\"" +
+      media_url + "\",\"playurl_video\":\"\"};</script>";
+  page.resize(share_page_size - 16, ' ');
+  std::ofstream(file, std::ios::binary) << page << "</body></html>\n";
+}
+
+struct Case {
+  std::size_t media_size;
+  bool with_length;
+  bool timed;  // compared with curl; otherwise only its peak memory matters
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto [rounds, large] = parse_rounds_arguments(argc, argv);
+  std::vector<Case> cases = {{8 * kMiB, true, true},
+                             {64 * kMiB, true, true},
+                             {256 * kMiB, true, true},
+                             {256 * kMiB, false, true}};
+  if (large) {
+    cases.push_back({1024 * kMiB, true, false});
+    cases.push_back({1024 * kMiB, false, false});
+  }
+
+  const BenchDirectory files;
+  std::filesystem::create_directory(files.path() / "nolength");
+  std::filesystem::create_directory(files.path() / "out");
+  for (const Case& c : cases) {
+    const std::filesystem::path media = files.path() / media_file(c.media_size);
+    if (!std::filesystem::exists(media)) {
+      write_repeated_file(media, "", "media bytes of a song, never an include\n", c.media_size);
+      std::filesystem::create_hard_link(media, files.path() / "nolength" / media_file(c.media_size));
+    }
+  }
+  const StaticServer server(files.path());
+  if (!server.running()) {
+    std::fprintf(stderr, "whole_job_bench: nginx did not start\n");
+    return 1;
+  }
+  const std::filesystem::path job = executable_directory() / "song_download_job";
+  for (const Case& c : cases) {
+    const std::string media_url =
+        server.url(media_path(c.media_size, c.with_length));
+    write_share_page(files.path() / share_file(c.media_size, c.with_length), media_url);
+  }
+
+  for (const Case& c : cases) {
+    const std::string page_url = server.url(root_path(share_file(c.media_size, c.with_length)));
+    const std::string media_url =
+        server.url(media_path(c.media_size, c.with_length));
+    const std::vector<std::string> reference = curl_command(
+        {"-s", "-f", "-o", (files.path() / "out" / "page.html").string(), page_url, "-o",
+         (files.path() / "out" / "media.mp3").string(), media_url});
+    const int case_rounds = c.timed ? rounds : std::min(rounds, 3);
+    const PairedRounds paired = run_paired_rounds({job.string(), page_url}, reference, case_rounds);
+    const std::string name = std::to_string(c.media_size / kMiB) + " MiB media" +
+                             (c.with_length ? "" : ", no length");
+    print_paired_rounds(name, paired);
+    const std::vector<double> peaks = paired.subject_peaks_mib();
+    std::printf("  peak memory: median %.1f MiB, largest %.1f MiB%s\n", median_of(peaks),
+                peaks.empty() ? 0.0 : *std::max_element(peaks.begin(), peaks.end()),
+                c.media_size >= 256 * kMiB ? " (goal: at most 48 MiB)" : "");
+  }
+  std::error_code ignored;
+  std::filesystem::remove(executable_directory() / "bench.mp3", ignored);
+  return 0;
+}

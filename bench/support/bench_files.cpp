@@ -1,0 +1,42 @@
+#include "bench/support/bench_files.h"
+
+#include <cstdlib>
+#include <fstream>
+
+BenchDirectory::BenchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "bench-files-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+BenchDirectory::~BenchDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+void write_repeated_file(const std::filesystem::path& file, const std::string& head,
+                         const std::string& line, std::size_t size) {
+  // Lines gathered into blocks of about 1 MiB, so that large files are written quickly.
+  std::string block;
+  while (block.size() < (1u << 20)) block += line;
+  std::ofstream out(file, std::ios::binary);
+  out << head;
+  std::size_t written = head.size();
+  while (written + block.size() <= size) {
+    out << block;
+    written += block.size();
+  }
+  while (written < size) {
+    out << line;
+    written += line.size();
+  }
+}
+
+std::string root_path(const std::string& name) {
+  std::string path = "/";
+  return path += name;
+}
+
+std::filesystem::path executable_directory() {
+  std::error_code ignored;
+  return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+}
