@@ -10,8 +10,10 @@
 #include <QWindow>
 #include <limits>
 
+#include "app/command/progress_caption.h"
 #include "app/download_song.h"
 #include "app/message_box.h"
+#include "app/qt/override_cursor.h"
 #include "app/system_text.h"
 
 namespace {
@@ -36,7 +38,7 @@ MainWindow::MainWindow()
       编辑框1(new QLineEdit(this)),
       按钮1(new QPushButton(QStringLiteral("下载歌曲"), this)) {
   setObjectName(QStringLiteral("MainWindow"));
-  setWindowTitle(QStringLiteral("by:Tolvane"));
+  setWindowTitle(QString::fromLatin1(window_caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -85,7 +87,14 @@ void MainWindow::on_download_clicked() {
   // download to its end, and the window may be closed or even destroyed meanwhile. A closed
   // window gets no message and a destroyed one is not touched; the song is saved anyway.
   const QPointer<MainWindow> window(this);
-  const Text message = download_song(from_qstring(编辑框1->text()));
+  Text message;
+  {
+    const OverrideCursor busy(Qt::WaitCursor);
+    message = download_song(from_qstring(编辑框1->text()));
+  }
+  // A nested run's message may come while the outer run is still busy: the box gets the
+  // ordinary pointer all the same.
+  const OverrideCursor pointer(Qt::ArrowCursor);
   if (window && window->isVisible()) message_box(message);
   if (window) window->编辑框1->clear();
 }

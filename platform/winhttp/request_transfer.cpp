@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/waiting_hook.h"
 #include "platform/winhttp/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 // Body bytes held before the transfer pauses for the caller to take them.
 constexpr std::size_t body_hold_limit = 2 * 1024 * 1024;
-// Longest single wait inside the driving loop.
-constexpr int longest_wait_ms = 1000;
+// Longest single wait inside the driving loop, so the caller's waiting hook runs often.
+constexpr int longest_wait_ms = waiting_hook_interval_ms;
 
 bool is_limited(int timeout_ms) {
   return timeout_ms > 0;
@@ -133,6 +134,7 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
   auto last_activity = std::chrono::steady_clock::now();
   std::uint64_t activity_seen = activity_;
   while (!finished_ && !reached()) {
+    run_waiting_hook();
     if (ends_at_final_head_ && head_->final_head_complete()) {
       finish(CURLE_OK);
       break;
