@@ -18,6 +18,13 @@
 
 namespace {
 
+// Where the window's frame goes: centred on the primary display by its outer size.
+QPoint centred_position() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  return {screen.x() + (screen.width() - MainWindow::outer_width) / 2,
+          screen.y() + (screen.height() - MainWindow::outer_height) / 2};
+}
+
 QFont label_font() {
   // No face name: the platform's default face is used at 12 pixels, normal weight.
   QFont font;
@@ -43,10 +50,8 @@ MainWindow::MainWindow()
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(outer_width, outer_height);  // until the frame is known, see showEvent
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + (screen.width() - outer_width) / 2,
-       screen.y() + (screen.height() - outer_height) / 2);
+  setFixedSize(outer_width, outer_height);  // until the frame is known, see fit_to_frame
+  move(centred_position());
 
   QPalette window_palette = palette();
   window_palette.setColor(QPalette::Window, window_palette.color(QPalette::Button));
@@ -107,12 +112,29 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-  // The outer size is fixed; the client area is what the frame leaves of it.
-  if (const QWindow* handle = windowHandle()) {
-    const QMargins frame = handle->frameMargins();
-    setFixedSize(outer_width - frame.left() - frame.right(),
-                 outer_height - frame.top() - frame.bottom());
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    // The window manager frames the window after it is shown, and tells so by moving it.
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      fit_to_frame();
+      break;
+    default:
+      break;
   }
-  QWidget::showEvent(event);
+  return handled;
+}
+
+void MainWindow::fit_to_frame() {
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr) return;
+  const QMargins frame = handle->frameMargins();
+  if (frame == fitted_frame_) return;
+  fitted_frame_ = frame;
+  setFixedSize(outer_width - frame.left() - frame.right(),
+               outer_height - frame.top() - frame.bottom());
+  move(centred_position());  // the position of a window is that of its frame
 }
