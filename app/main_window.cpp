@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +26,11 @@ QPoint centred_position() {
 }
 
 QFont label_font() {
-  // No face name: the platform's default face is used at 12 pixels, normal weight.
-  QFont font;
-  font.setFamilies({});
+  // The desktop's default face (on a Chinese desktop its Chinese sans face, whose half-width
+  // "K" keeps the whole text inside the label) at 12 pixels, normal weight. A font with no
+  // family at all would send Latin letters to whatever face the font matcher ranks first,
+  // often a serif one.
+  QFont font = QApplication::font();
   font.setPixelSize(12);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
