@@ -58,8 +58,7 @@ bool same_file_content(const std::string& first_path, const std::string& second_
     const std::size_t first_count = read_piece(first, first_piece);
     const std::size_t second_count = read_piece(second, second_piece);
     if (first.bad() || second.bad() || first_count != second_count) return false;
-    if (!std::equal(first_piece.begin(), first_piece.begin() + first_count,
-                    second_piece.begin())) {
+    if (!std::equal(first_piece.begin(), first_piece.begin() + first_count, second_piece.begin())) {
       return false;
     }
     if (first_count < comparison_piece) return first.eof() && second.eof();

@@ -17,8 +17,8 @@ std::string percentage(std::uint64_t received, std::uint64_t total) {
 
 // MiB rounded to the nearest tenth.
 std::string mebibytes(std::uint64_t received) {
-  const std::uint64_t tenths = (received / mebibyte) * 10 +
-                               ((received % mebibyte) * 10 + mebibyte / 2) / mebibyte;
+  const std::uint64_t tenths =
+      (received / mebibyte) * 10 + ((received % mebibyte) * 10 + mebibyte / 2) / mebibyte;
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
 }
 

@@ -41,7 +41,7 @@ Text share_link_to_send(const Text& edit_box_text) {
   if (start == character_walk::not_found || static_cast<std::ptrdiff_t>(start) == content) {
     return edit_box_text;
   }
-  const auto end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                                ends_address);
+  const auto end =
+      std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), ends_address);
   return Text(text.begin() + static_cast<std::ptrdiff_t>(start), end);
 }

@@ -2,16 +2,16 @@
 // the songs written to this test's own run directory and the message boxes answered.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,17 +336,18 @@ TEST_F(DownloadCommand, TheWindowRepaintsUnderABusyCursorWhileThePageIsFetched) 
   } watch;
   QWidget* const window = window_.data();
   const std::string media_address = server_.url("/media.mp3");
-  server_.route("/share/watched", [&watch, window, media_address](
-                                      const test_support::RecordedRequest&,
-                                      test_support::Exchange& exchange) {
+  const auto hold_page_until_painted = [&watch, window, media_address](
+                                           const test_support::RecordedRequest&,
+                                           test_support::Exchange& exchange) {
     watch.repaint_asked = true;
-    QMetaObject::invokeMethod(window, [window] { window->update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, qOverload<>(&QWidget::update), Qt::QueuedConnection);
     for (int waits = 0; waits < 100 && !watch.painted; ++waits) {
       exchange.pause(std::chrono::milliseconds(50));
     }
     watch.page_sent = true;
     exchange.send(Response::ok(share_page(media_address, "Alive"), "text/html"));
-  });
+  };
+  server_.route("/share/watched", hold_page_until_painted);
   EventWatcher painting(window, QEvent::Paint, [&watch] {
     if (!watch.repaint_asked || watch.page_sent || watch.painted) return;
     const QCursor* cursor = QGuiApplication::overrideCursor();
