@@ -4,13 +4,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool install_chinese_translation(QCoreApplication& application) {
+void install_chinese_translation(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);
-  if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-      QCoreApplication::installTranslator(translator)) {
-    return true;
+  if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
   }
-  delete translator;
-  return false;
 }

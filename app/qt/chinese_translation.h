@@ -3,6 +3,6 @@
 // "确定", "取消" and so on, whatever the desktop's language.
 class QCoreApplication;
 
-// Installs Qt's own Simplified Chinese translation into `application`; false when it is not
-// installed on the system (the dialogs then keep Qt's English).
-bool install_chinese_translation(QCoreApplication& application);
+// Installs Qt's own Simplified Chinese translation into `application`. Where it is not
+// installed on the system, the dialogs keep Qt's English.
+void install_chinese_translation(QCoreApplication& application);
