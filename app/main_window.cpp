@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,17 +10,28 @@
 #include <QWindow>
 #include <limits>
 
+#include "app/command/progress_caption.h"
 #include "app/download_song.h"
 #include "app/message_box.h"
+#include "app/qt/override_cursor.h"
 #include "app/run_directory.h"
 #include "app/system_text.h"
 
 namespace {
 
+// Where the window's frame goes: centred on the primary display by its outer size.
+QPoint centred_position() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  return {screen.x() + (screen.width() - MainWindow::outer_width) / 2,
+          screen.y() + (screen.height() - MainWindow::outer_height) / 2};
+}
+
 QFont label_font() {
-  // No face name: the platform's default face is used at 12 pixels, normal weight.
-  QFont font;
-  font.setFamilies({});
+  // The desktop's default face (on a Chinese desktop its Chinese sans face, whose half-width
+  // "K" keeps the whole text inside the label) at 12 pixels, normal weight. A font with no
+  // family at all would send Latin letters to whatever face the font matcher ranks first,
+  // often a serif one.
+  QFont font = QApplication::font();
   font.setPixelSize(12);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
@@ -37,15 +48,13 @@ MainWindow::MainWindow()
       编辑框1(new QLineEdit(this)),
       按钮1(new QPushButton(QStringLiteral("下载歌曲"), this)) {
   setObjectName(QStringLiteral("MainWindow"));
-  setWindowTitle(QStringLiteral("by:Tolvane"));
+  setWindowTitle(QString::fromLatin1(window_caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(outer_width, outer_height);  // until the frame is known, see showEvent
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + (screen.width() - outer_width) / 2,
-       screen.y() + (screen.height() - outer_height) / 2);
+  setFixedSize(outer_width, outer_height);  // until the frame is known, see fit_to_frame
+  move(centred_position());
 
   QPalette window_palette = palette();
   window_palette.setColor(QPalette::Window, window_palette.color(QPalette::Button));
@@ -86,7 +95,14 @@ void MainWindow::on_download_clicked() {
   // download to its end, and the window may be closed or even destroyed meanwhile. A closed
   // window gets no message and a destroyed one is not touched; the song is saved anyway.
   const QPointer<MainWindow> window(this);
-  const Text message = download_song(from_qstring(编辑框1->text()), run_directory_path());
+  Text message;
+  {
+    const OverrideCursor busy(Qt::WaitCursor);
+    message = download_song(from_qstring(编辑框1->text()), run_directory_path());
+  }
+  // A nested run's message may come while the outer run is still busy: the box gets the
+  // ordinary pointer all the same.
+  const OverrideCursor pointer(Qt::ArrowCursor);
   if (window && window->isVisible()) message_box(message);
   if (window) window->编辑框1->clear();
 }
@@ -99,12 +115,29 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-  // The outer size is fixed; the client area is what the frame leaves of it.
-  if (const QWindow* handle = windowHandle()) {
-    const QMargins frame = handle->frameMargins();
-    setFixedSize(outer_width - frame.left() - frame.right(),
-                 outer_height - frame.top() - frame.bottom());
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    // The window manager frames the window after it is shown, and tells so by moving it.
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      fit_to_frame();
+      break;
+    default:
+      break;
   }
-  QWidget::showEvent(event);
+  return handled;
+}
+
+void MainWindow::fit_to_frame() {
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr) return;
+  const QMargins frame = handle->frameMargins();
+  if (frame == fitted_frame_) return;
+  fitted_frame_ = frame;
+  setFixedSize(outer_width - frame.left() - frame.right(),
+               outer_height - frame.top() - frame.bottom());
+  move(centred_position());  // the position of a window is that of its frame
 }

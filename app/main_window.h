@@ -8,7 +8,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 
 class MainWindow : public QWidget {
  public:
@@ -23,10 +22,16 @@ class MainWindow : public QWidget {
   void on_download_clicked();
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
+  // Sizes the client area so that, with the frame the window manager drew, the outer size
+  // is exact, and centres the frame on the screen. Does nothing until the frame is known and
+  // again only when it changes, so a window the user moved stays where it was put.
+  void fit_to_frame();
+
+  QMargins fitted_frame_;
   QLabel* 标签1;
   QLineEdit* 编辑框1;
   QPushButton* 按钮1;

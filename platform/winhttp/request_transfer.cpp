@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/waiting_hook.h"
 #include "platform/winhttp/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
 
@@ -13,8 +14,8 @@ constexpr std::size_t body_hold_limit = 2 * 1024 * 1024;
 // The most a single read is offered of what the Content-Length promises, so that a length
 // a server announces but never sends costs a caller no more than this.
 constexpr std::size_t longest_promised_read = 64 * 1024 * 1024;
-// Longest single wait inside the driving loop.
-constexpr int longest_wait_ms = 1000;
+// Longest single wait inside the driving loop, so the caller's waiting hook runs often.
+constexpr int longest_wait_ms = waiting_hook_interval_ms;
 
 bool is_limited(int timeout_ms) {
   return timeout_ms > 0;
@@ -190,6 +191,7 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
   auto last_activity = std::chrono::steady_clock::now();
   std::uint64_t activity_seen = activity_;
   while (!finished_ && !reached()) {
+    run_waiting_hook();
     if (ends_at_final_head_ && head_->final_head_complete()) {
       finish(CURLE_OK);
       break;

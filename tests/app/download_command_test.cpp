@@ -2,14 +2,17 @@
 // the songs written to this test's own run directory and the message boxes answered.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,25 @@ std::string unreachable_url(const std::string& path) {
 QString success_message(const Text& title) {
   return to_qstring(title) + QStringLiteral("下载成功");
 }
+
+// Calls `seen` for each event of `type` that reaches `target`, while it lives.
+class EventWatcher : public QObject {
+ public:
+  EventWatcher(QObject* target, QEvent::Type type, std::function<void()> seen)
+      : type_(type), seen_(std::move(seen)) {
+    target->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) seen_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> seen_;
+};
 
 class DownloadCommand : public testing::Test {
  protected:
@@ -298,12 +320,56 @@ TEST_F(DownloadCommand, AClickDuringASlowRequestRunsANestedDownloadFirst) {
 
   EXPECT_EQ(answerer_.texts(), (std::vector<QString>{QStringLiteral("Inner下载成功"),
                                                      QStringLiteral("Outer下载成功")}));
+  for (const ShownMessageBox& box : answerer_.shown()) {
+    EXPECT_FALSE(box.busy_cursor) << "not even while the outer run is still busy";
+  }
   EXPECT_EQ(songs(), (std::vector<std::string>{"Inner.mp3", "Outer.mp3"}));
   std::vector<std::string> paths;
   for (const auto& request : server_.requests()) paths.push_back(request.path);
   EXPECT_EQ(paths,
             (std::vector<std::string>{"/share/outer", "/share/inner", "/media.mp3", "/media.mp3"}));
   EXPECT_TRUE(edit_box_->text().isEmpty());
+}
+
+TEST_F(DownloadCommand, TheWindowRepaintsUnderABusyCursorWhileThePageIsFetched) {
+  // The server holds the page back until the window has painted while it waits: only a
+  // window that stays alive during the fetch gets the page before the server gives up.
+  struct Watch {
+    std::atomic<bool> repaint_asked{false};
+    std::atomic<bool> painted{false};
+    std::atomic<bool> page_sent{false};
+    bool busy_while_painting = false;
+  } watch;
+  QWidget* const window = window_.data();
+  const std::string media_address = server_.url("/media.mp3");
+  const auto hold_page_until_painted = [&watch, window, media_address](
+                                           const test_support::RecordedRequest&,
+                                           test_support::Exchange& exchange) {
+    watch.repaint_asked = true;
+    QMetaObject::invokeMethod(window, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    for (int waits = 0; waits < 100 && !watch.painted; ++waits) {
+      exchange.pause(std::chrono::milliseconds(50));
+    }
+    watch.page_sent = true;
+    exchange.send(Response::ok(share_page(media_address, "Alive"), "text/html"));
+  };
+  server_.route("/share/watched", hold_page_until_painted);
+  EventWatcher painting(window, QEvent::Paint, [&watch] {
+    if (!watch.repaint_asked || watch.page_sent || watch.painted) return;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    watch.busy_while_painting = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    watch.painted = true;
+  });
+
+  download(server_.url("/share/watched"));
+
+  EXPECT_TRUE(watch.painted);
+  EXPECT_TRUE(watch.busy_while_painting);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor ends with the command";
+  ASSERT_EQ(answerer_.shown().size(), 1u);
+  EXPECT_EQ(answerer_.shown()[0].text, QStringLiteral("Alive下载成功"));
+  EXPECT_FALSE(answerer_.shown()[0].busy_cursor);
+  EXPECT_TRUE(song("Alive.mp3") == media_);
 }
 
 TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,7 +98,8 @@ TEST_F(MainWindowTest, LooksLikeAButtonFacedDialog) {
   EXPECT_EQ(label->font().pixelSize(), 12);
   EXPECT_EQ(label->font().weight(), QFont::Normal);
   EXPECT_FALSE(label->font().italic() || label->font().underline() || label->font().strikeOut());
-  EXPECT_TRUE(label->font().families().isEmpty());
+  // The desktop's default face, not whatever face a font without a family falls to.
+  EXPECT_EQ(QFontInfo(label->font()).family(), QFontInfo(QApplication::font()).family());
   EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
   EXPECT_FALSE(label->wordWrap());
   EXPECT_EQ(label->frameShape(), QFrame::NoFrame);

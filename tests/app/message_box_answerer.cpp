@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 
 MessageBoxAnswerer::MessageBoxAnswerer() {
   QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
@@ -17,9 +18,13 @@ std::vector<QString> MessageBoxAnswerer::texts() const {
 void MessageBoxAnswerer::answer() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  const QCursor* cursor = QGuiApplication::overrideCursor();
   shown_.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(),
-                    box->standardButtons(), box->windowModality(), box->parentWidget() != nullptr});
-  if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                    box->standardButtons(), box->windowModality(), box->parentWidget() != nullptr,
+                    ok != nullptr ? ok->text() : QString(),
+                    cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+  if (ok != nullptr) {
     ok->click();
   } else {
     box->reject();

@@ -14,6 +14,8 @@ struct ShownMessageBox {
   QMessageBox::StandardButtons buttons;
   Qt::WindowModality modality = Qt::NonModal;
   bool has_parent = false;
+  QString ok_text;           // what the OK button reads
+  bool busy_cursor = false;  // the busy cursor was showing over the box
 };
 
 class MessageBoxAnswerer {

@@ -1,7 +1,8 @@
 // Runs the app tests from a copy of this executable in a fresh temporary directory, so that
 // the program's run directory (where songs are saved) is a directory of the test's own,
 // removed afterwards. The copy runs the tests as the program runs: the automation runtime
-// initialised for the thread, the offscreen platform, and the window's event pump.
+// initialised for the thread, the offscreen platform, Qt's Chinese translation, the window's
+// event pump and the hook that keeps it alive during network waits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "app/process_events.h"
+#include "app/qt/chinese_translation.h"
+#include "app/qt/keep_window_alive.h"
+#include "platform/base/waiting_hook.h"
 #include "platform/com/com_init.h"
 #include "web/event_pump.h"
 
@@ -50,7 +54,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     QApplication application(argc, argv);
+    install_chinese_translation(application);
     set_event_pump(&process_events);
+    set_waiting_hook(&keep_window_alive);
     testing::InitGoogleTest(&argc, argv);
     status = RUN_ALL_TESTS();
   }

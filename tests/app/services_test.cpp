@@ -262,6 +262,7 @@ TEST(MessageBox, IsAnApplicationModalBoxWithCaptionTextAndOneOkButton) {
   EXPECT_EQ(box.text, QStringLiteral("分享链接不正确，或者作品已删除。"));
   EXPECT_EQ(box.icon, QMessageBox::NoIcon);
   EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_EQ(box.ok_text, QStringLiteral("确定")) << "Qt's Chinese translation is installed";
   EXPECT_EQ(box.modality, Qt::ApplicationModal);
   EXPECT_FALSE(box.has_parent);
   EXPECT_EQ(answerer.shown()[1].text, QString());

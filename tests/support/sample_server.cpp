@@ -5,7 +5,8 @@
 //
 // DIR defaults to the samples shipped with the sources; the port is an ephemeral one. In pages
 // (*.html) every "{{ORIGIN}}" becomes this server's "http://127.0.0.1:PORT", so their media
-// addresses point back here. Stops on Ctrl+C.
+// addresses point back here. A link ending in "?slow" is answered after two seconds, to see
+// what the window does while a page is long in coming. Stops on Ctrl+C.
 #include <pthread.h>
 
 #include <algorithm>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
       exchange.send(Response::status(404, "Not Found", "not found"));
       return;
     }
+    if (request.target.ends_with("?slow") && !exchange.pause(std::chrono::seconds(2))) return;
     std::string body = read_file(file);
     if (file.extension() == ".html") replace_all(body, "{{ORIGIN}}", origin);
     exchange.send(Response::ok(std::move(body), content_type_of(file)));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/base/waiting_hook.h"
 #include "tests/platform/winhttp/winhttp_client.h"
 #include "tests/platform/winhttp/winhttp_fixture.h"
 #include "tests/support/test_server.h"
@@ -277,6 +278,26 @@ TEST_F(TransportTest, ATricklingResponseIsBoundedAsAWhole) {
   EXPECT_EQ(body.failed_at, "WinHttpQueryDataAvailable");
   EXPECT_EQ(body.error, ERROR_WINHTTP_TIMEOUT);
   EXPECT_LT(body.body.size(), 100u);
+}
+
+int waiting_hook_calls = 0;
+
+TEST_F(TransportTest, WaitingOnTheServerRunsTheCallersHookOften) {
+  TestServer server;
+  server.route("/late", [](const RecordedRequest&, Exchange& exchange) {
+    exchange.pause(600ms);
+    exchange.send(Response::ok("late"));
+  });
+  waiting_hook_calls = 0;
+  set_waiting_hook([] { ++waiting_hook_calls; });
+  ClientRequest request;
+  request.url = to_utf16(server.url("/late"));
+  const ClientResult result = run_request(request);
+  set_waiting_hook(nullptr);
+
+  EXPECT_EQ(result.body, "late");
+  // Every 50 ms at the most while nothing arrives: a dozen calls, never fewer than half that.
+  EXPECT_GE(waiting_hook_calls, 6);
 }
 
 TEST_F(TransportTest, ValidatesServerCertificates) {

@@ -1,0 +1,110 @@
+// What the Qt shell gives the download command: the pass that keeps the window alive during
+// a transfer, the busy cursor, and the user's folders.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/process_events.h"
+#include "app/qt/keep_window_alive.h"
+#include "app/qt/override_cursor.h"
+#include "app/qt/user_folders.h"
+#include "tests/app/temporary_directory.h"
+
+namespace {
+
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(KeepWindowAlive, RepaintsAndLeavesTimersForTheCommandsOwnPasses) {
+  PaintCounter window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  process_events();
+  const int paints_before = window.paints;
+
+  bool timer_ran = false;
+  QTimer::singleShot(std::chrono::milliseconds(1), [&timer_ran] { timer_ran = true; });
+  window.update();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the timer is due
+  // Passes closer together than the shortest gap are skipped, so try for a while.
+  for (int tries = 0; tries < 100 && window.paints == paints_before; ++tries) {
+    keep_window_alive();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(window.paints, paints_before);
+  EXPECT_FALSE(timer_ran);
+
+  process_events();
+  EXPECT_TRUE(timer_ran);
+}
+
+std::optional<Qt::CursorShape> override_shape() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  if (cursor == nullptr) return std::nullopt;
+  return cursor->shape();
+}
+
+TEST(OverrideCursor, ShowsItsShapeWhileItLivesAndNests) {
+  ASSERT_EQ(override_shape(), std::nullopt);
+  {
+    const OverrideCursor busy(Qt::WaitCursor);
+    EXPECT_EQ(override_shape(), Qt::WaitCursor);
+    {
+      const OverrideCursor pointer(Qt::ArrowCursor);
+      EXPECT_EQ(override_shape(), Qt::ArrowCursor);
+    }
+    EXPECT_EQ(override_shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(override_shape(), std::nullopt);
+}
+
+// Sets an environment variable for the life of the guard.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(UserFolders, TheXdgMusicDirectoryUnderHome) {
+  const TemporaryDirectory home;
+  const std::string home_path = home.path().string();
+  const ScopedEnvironment home_variable("HOME", home_path);
+  const ScopedEnvironment config_variable("XDG_CONFIG_HOME", home_path + "/.config");
+  EXPECT_EQ(home_folder(), home_path);
+  EXPECT_EQ(music_folder(), home_path + "/Music") << "when none is configured";
+
+  std::filesystem::create_directory(home.path() / ".config");
+  write_test_file(home.path() / ".config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/音乐\"\n");
+  EXPECT_EQ(music_folder(), home_path + "/音乐");
+}
+
+}  // namespace
