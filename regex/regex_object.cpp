@@ -3,8 +3,7 @@
 #include "platform/com/com_init.h"
 #include "platform/com/hresult.h"
 #include "regex/automation_text.h"
-#include "text/literal.h"
-#include "text/text_ops.h"
+#include "text/quote_placeholder.h"
 
 namespace {
 
@@ -16,11 +15,6 @@ std::int32_t index_of(std::int32_t number) {
 
 std::int32_t truncated(double number) {
   return static_cast<std::int32_t>(number);
-}
-
-const Text& quote_placeholder_text() {
-  static const Text placeholder = gbk_literal(u8"#引号");
-  return placeholder;
 }
 
 }  // namespace
@@ -55,10 +49,7 @@ bool RegexObject::create(const Text& pattern, const Text& subject,
   automation_set(component, "Singleline", true);
   automation_set(component, "Global", global.value_or(true));
   automation_set(component, "Pattern",
-                 quote_placeholder.value_or(false)
-                     ? replace_text(pattern, quote_placeholder_text(), Text("\""), std::nullopt,
-                                    std::nullopt, true)
-                     : pattern);
+                 quote_placeholder.value_or(false) ? with_quotes(pattern) : pattern);
   variant_assign(this->subject, subject);
   matches = automation_call_object(component, "Execute", this->subject);
   return !automation_is_empty(matches);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/com/dispatch.h"
+#include "platform/base/ascii_text.h"
 
 namespace {
 
@@ -105,17 +105,12 @@ constexpr CharsetLabel labels[] = {
     {u"unicodefffe", "UTF-16BE"},
 };
 
-bool is_blank(char16_t unit) {
-  return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n' || unit == u'\f';
-}
-
 }  // namespace
 
 const char* iconv_name_for_charset(std::u16string_view label) {
-  while (!label.empty() && is_blank(label.front())) label.remove_prefix(1);
-  while (!label.empty() && is_blank(label.back())) label.remove_suffix(1);
+  label = trim_blanks(label, ascii_whitespace);
   for (const CharsetLabel& entry : labels) {
-    if (names_equal(entry.label, label)) return entry.iconv_name;
+    if (ascii_equal_ignoring_case(entry.label, label)) return entry.iconv_name;
   }
   return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/winhttp/curl_transfer_policy.h"
+#include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
 
 namespace {
