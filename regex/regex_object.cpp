@@ -27,6 +27,7 @@ RegexObject::RegexObject(const RegexObject& other) {
   automation_copy(component, other.component);
   automation_copy(matches, other.matches);
   variant_copy(subject, other.subject);
+  subject_bytes = other.subject_bytes;
   CoInitialize(nullptr);
 }
 
@@ -51,6 +52,7 @@ bool RegexObject::create(const Text& pattern, const Text& subject,
   automation_set(component, "Pattern",
                  quote_placeholder.value_or(false) ? with_quotes(pattern) : pattern);
   variant_assign(this->subject, subject);
+  subject_bytes = subject;
   matches = automation_call_object(component, "Execute", this->subject);
   return !automation_is_empty(matches);
 }
@@ -107,5 +109,5 @@ std::int32_t RegexObject::byte_offset(const VARIANT& units) const {
       static_cast<std::size_t>(offset) > subject_units->size()) {
     return -1;
   }
-  return automation_text_length(std::u16string_view(*subject_units).substr(0, offset));
+  return text_offset_of_units(subject_bytes, static_cast<std::size_t>(offset));
 }
