@@ -5,8 +5,8 @@
 #include "platform/codepage/iconv_handle.h"
 
 std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> bytes,
-                                              const char* iconv_name) {
-  IconvHandle converter("UTF-16LE", iconv_name);
+                                              const CharsetDecoding& decoding) {
+  IconvHandle converter("UTF-16LE", decoding.iconv_name);
   if (!converter.is_open()) return std::nullopt;
 
   // One unit per input byte is enough for every supported charset (replacements included);
@@ -24,9 +24,9 @@ std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> byte
     written = decoded.size() - out_left / sizeof(char16_t);
     return result == static_cast<std::size_t>(-1) ? error : 0;
   };
-  auto put_replacement = [&] {
+  auto put_replacement = [&](char16_t replacement = u'\uFFFD') {
     if (written == decoded.size()) decoded.resize(decoded.size() * 2);
-    decoded[written++] = u'\uFFFD';
+    decoded[written++] = replacement;
   };
 
   while (in_left > 0) {
@@ -35,7 +35,8 @@ std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> byte
     if (error == E2BIG) {
       decoded.resize(decoded.size() * 2);
     } else if (error == EILSEQ) {
-      put_replacement();
+      const bool euro = decoding.euro_at_0x80 && static_cast<unsigned char>(*in) == 0x80;
+      put_replacement(euro ? u'\u20AC' : u'\uFFFD');
       ++in;
       --in_left;
     } else if (error == EINVAL) {

@@ -71,6 +71,25 @@ TEST_F(StreamComponentTest, DecodesTheCharsetsWebPagesDeclare) {
   }
 }
 
+// The GBK labels once decoded with plain GB18030, which leaves a lone 0x80 undefined: a page
+// declared "GBK" lost its euro signs. Four-byte GB18030 sequences still decode under them.
+TEST_F(StreamComponentTest, GbkLabelsInAnyCaseReadByte0x80AsTheEuroSign) {
+  const DecodeCase cases[] = {
+      {u"GBK", {'a', 0x80, 'b'}, u"a\u20acb"},
+      {u"gbk", {0x80}, u"\u20ac"},
+      {u"Gb2312", {0xD6, 0xD0, 0x80}, u"\u4e2d\u20ac"},
+      {u"CP936", {0x80, 0x80}, u"\u20ac\u20ac"},
+      {u"X-GBK", {0x80, 0xFF}, u"\u20ac\ufffd"},
+      {u"GBK", {0x95, 0x32, 0x82, 0x36, 0x80}, u"\U00020000\u20ac"},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE(std::string(row.charset.begin(), row.charset.end()));
+    const CallResult text = decode(row.bytes, row.charset);
+    ASSERT_EQ(text.status, S_OK);
+    EXPECT_EQ(*text.value.as_string(), row.expected);
+  }
+}
+
 TEST_F(StreamComponentTest, SkipsTheUtf8ByteOrderMarkOnlyAtTheStart) {
   EXPECT_EQ(*decode({0xEF, 0xBB, 0xBF, 'h', 'i'}, u"utf-8").value.as_string(), u"hi");
   EXPECT_EQ(*decode({'h', 0xEF, 0xBB, 0xBF}, u"utf-8").value.as_string(), u"h\ufeff");
