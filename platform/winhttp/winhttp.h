@@ -74,8 +74,8 @@ struct URL_COMPONENTS {
 };
 
 // The functions of the interface, by their platform names and shapes: the one list from which
-// the table below, the library's implementations and its lookup by name are all made.
-// X(result type, name, parameter list).
+// the table below, the library's declarations, its binding by name and the tests' recording
+// table are all made. X(result type, name, parameter list).
 #define WINHTTP_FUNCTION_LIST(X)                                                                 \
   X(BOOL, WinHttpCheckPlatform, ())                                                              \
   X(BOOL, WinHttpCrackUrl,                                                                       \
