@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/receive_media.h"
 #include "app/system_text.h"
-#include "platform/inet/media_client.h"
 
 namespace {
 
@@ -17,22 +17,21 @@ constexpr std::int64_t largest_reservation = std::int64_t{1} << 30;
 Bytes download_file(const Text& address) {
   if (address.empty()) return {};
   Bytes body;
-  const MediaReceiver receiver{
+  const MediaReceiver memory_sink{
       .expect =
-          [&body](std::int64_t content_length) {
+          [&body](long, std::int64_t content_length) {
             if (content_length > 0) {
               body.reserve(static_cast<std::size_t>(std::min(content_length, largest_reservation)));
             }
+            return true;
           },
       .receive =
           [&body](const std::uint8_t* data, std::size_t size) {
             body.insert(body.end(), data, data + size);
             return true;
           },
+      .progress = {},
   };
-  const MediaFetchResult result = media_fetch(text_to_utf8(address), receiver);
-  const bool succeeded =
-      result.responded && result.status >= 200 && result.status <= 299 && result.complete;
-  if (!succeeded) return {};
+  if (!receive_media(text_to_utf8(address), memory_sink)) return {};
   return body;
 }

@@ -2,12 +2,12 @@
 // program as "<title>.mp3".
 #include <QApplication>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "app/main_window.h"
 #include "app/process_events.h"
 #include "app/run_directory.h"
-#include "app/system_text.h"
 #include "platform/com/com_init.h"
 #include "web/event_pump.h"
 
@@ -35,11 +35,11 @@ class OleSession {
 int main(int argc, char** argv) {
   const OleSession ole;  // before any window exists
   QApplication application(argc, argv);
-  const Text directory = run_directory();
+  const std::string directory = run_directory_path();
   // Songs are saved by full path, so if the directory cannot be entered the inherited
   // current directory is kept and nothing else changes.
   std::error_code ignored;
-  std::filesystem::current_path(directory.empty() ? "/" : text_to_utf8(directory), ignored);
+  std::filesystem::current_path(directory.empty() ? "/" : directory, ignored);
   set_event_pump(&process_events);
   on_startup();
   auto* window = new MainWindow;  // deletes itself when closed

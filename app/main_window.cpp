@@ -12,6 +12,7 @@
 
 #include "app/download_song.h"
 #include "app/message_box.h"
+#include "app/run_directory.h"
 #include "app/system_text.h"
 
 namespace {
@@ -85,7 +86,7 @@ void MainWindow::on_download_clicked() {
   // download to its end, and the window may be closed or even destroyed meanwhile. A closed
   // window gets no message and a destroyed one is not touched; the song is saved anyway.
   const QPointer<MainWindow> window(this);
-  const Text message = download_song(from_qstring(编辑框1->text()));
+  const Text message = download_song(from_qstring(编辑框1->text()), run_directory_path());
   if (window && window->isVisible()) message_box(message);
   if (window) window->编辑框1->clear();
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/system_text.h"
@@ -27,6 +28,12 @@ std::string executable_path() {
 
 Text run_directory() {
   return directory_of(utf8_to_text(executable_path()));
+}
+
+std::string run_directory_path() {
+  std::string path = executable_path();
+  path.resize(std::min(path.size(), path.rfind('/')));  // "/" never occurs inside a character
+  return path;
 }
 
 Text directory_of(const Text& path) {

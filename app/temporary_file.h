@@ -1,14 +1,17 @@
 #pragma once
-// A file created under a unique name in a given directory, to be renamed into place. It is
-// removed again unless it was put in place.
+// A file written beside its target under a unique name and renamed over the target once it
+// is complete, so that the target only ever holds a whole file. It is removed again unless
+// it was put in place.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 class TemporaryFile {
  public:
-  // Creates the file in `directory` (UTF-8, "" for the current one); check is_open().
-  explicit TemporaryFile(const std::string& directory);
+  // Creates the file in the directory of `target` (a path as the file system takes it; a
+  // name without a directory lies in the current one); check is_open(). A target that is
+  // empty or ends with "/" names no file, and nothing is created.
+  explicit TemporaryFile(std::string target);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -16,10 +19,13 @@ class TemporaryFile {
   bool is_open() const { return descriptor_ >= 0; }
   // Appends all `size` bytes; false on the first failed write.
   bool write(const std::uint8_t* data, std::size_t size);
-  // Closes the file and renames it to `target`; false when either fails.
-  bool put_in_place(const std::string& target);
+  // Flushes the content to disk, closes the file and renames it over the target. False when
+  // a step fails, and when the target exists but this user may not write it (renaming would
+  // replace it all the same); the target is then left as it was.
+  bool put_in_place();
 
  private:
+  std::string target_;
   std::string path_;
   int descriptor_ = -1;
   bool placed_ = false;

@@ -6,6 +6,6 @@
 #include "text/types.h"
 
 // True when `data` (empty data gives an empty file) is saved at `path`; false for an empty
-// path, a directory that cannot be written, a failed write or close, or a target that
-// cannot be replaced (a directory, for example).
+// path, a directory that cannot be written, a failed write, flush or close, or a target
+// that may not be replaced (a directory, or a file that this user may not write).
 bool write_file(const Text& path, const Bytes& data);

@@ -89,7 +89,7 @@ void BM_ClickToSavedFileAgainstCurl(benchmark::State& state) {
     reference += seconds_since(start);
 
     start = std::chrono::steady_clock::now();
-    download_song(page_url);
+    download_song(page_url, run_directory_path());
     const double elapsed = seconds_since(start);
     ours += elapsed;
     state.SetIterationTime(elapsed);

@@ -1,6 +1,7 @@
 #include "platform/inet/media_client.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -13,9 +14,20 @@
 namespace {
 
 constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// A server that does not answer, or stops sending, gives up the fetch after this long.
+// A server that does not answer gives up the fetch after this long.
 constexpr long connect_timeout_ms = 60000;
-constexpr long stalled_seconds = 60;
+
+std::mutex limits_mutex;
+ArrivalLimits arrival_limits{
+    .stall = std::chrono::seconds(60),
+    .trickle_window = std::chrono::seconds(60),
+    .trickle_bytes = 1024,
+};
+
+ArrivalLimits current_arrival_limits() {
+  std::lock_guard lock(limits_mutex);
+  return arrival_limits;
+}
 
 // The process-wide handle, opened on the first fetch and closed when the process ends. It keeps
 // libcurl's connection cache between fetches.
@@ -35,29 +47,46 @@ std::atomic<int> open_handles{0};
 struct Fetch {
   const MediaReceiver& receiver;
   CURL* easy;
+  ArrivalWatch arrivals;
   ResponseHeadTracker head{true};
+  std::int64_t body_received = 0;
+  std::int64_t body_length = -1;  // of the final response, when it declares one
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fetch_state) {
   auto& fetch = *static_cast<Fetch*>(fetch_state);
+  fetch.arrivals.arrived(size * count, ArrivalWatch::Clock::now());
   const auto step = fetch.head.add_line(std::string_view(data, size * count), fetch.easy);
   if (step == ResponseHeadTracker::Step::refused_redirect) return 0;  // stops the transfer
-  if (step == ResponseHeadTracker::Step::final_head && fetch.receiver.expect) {
+  if (step == ResponseHeadTracker::Step::final_head) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(fetch.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
       length = -1;
     }
-    fetch.receiver.expect(length);
+    fetch.body_length = length;
+    if (fetch.receiver.expect && !fetch.receiver.expect(fetch.head.status(), length)) return 0;
   }
   return size * count;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* fetch_state) {
   auto& fetch = *static_cast<Fetch*>(fetch_state);
+  fetch.arrivals.arrived(size * count, ArrivalWatch::Clock::now());
+  fetch.body_received += static_cast<std::int64_t>(size * count);
   const bool taken =
       !fetch.receiver.receive ||
       fetch.receiver.receive(reinterpret_cast<const std::uint8_t*>(data), size * count);
   return taken ? size * count : 0;  // a short count makes libcurl stop with an error
+}
+
+// libcurl calls this as bytes move and about once a second while none do; a non-zero
+// result stops the transfer.
+int on_transfer_info(void* fetch_state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& fetch = *static_cast<Fetch*>(fetch_state);
+  if (fetch.arrivals.too_slow(ArrivalWatch::Clock::now())) return 1;
+  const bool go_on =
+      !fetch.receiver.progress || fetch.receiver.progress(fetch.body_received, fetch.body_length);
+  return go_on ? 0 : 1;
 }
 
 bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch,
@@ -72,8 +101,9 @@ bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch
   set(CURLOPT_USERAGENT, user_agent);
   set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
-  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  set(CURLOPT_LOW_SPEED_TIME, stalled_seconds);
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, &on_transfer_info);
+  set(CURLOPT_XFERINFODATA, &fetch);
   set(CURLOPT_HEADERFUNCTION, &on_header);
   set(CURLOPT_HEADERDATA, &fetch);
   set(CURLOPT_WRITEFUNCTION, &on_body);
@@ -100,7 +130,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!append_header(headers, "Accept: */*")) return {};
 
   CURL* const easy = handle.easy.get();
-  Fetch fetch{receiver, easy};
+  Fetch fetch{receiver, easy, ArrivalWatch(current_arrival_limits(), ArrivalWatch::Clock::now())};
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
   if (!configure(easy, address, secure, fetch, headers)) return {};
   const CURLcode result = curl_easy_perform(easy);
@@ -118,4 +148,13 @@ int media_client_handle_count() {
 
 void media_client_trust_extra_ca_file(const std::string& path) {
   trust_extra_ca_file(path);
+}
+
+ArrivalLimits media_client_arrival_limits() {
+  return current_arrival_limits();
+}
+
+void media_client_set_arrival_limits(const ArrivalLimits& limits) {
+  std::lock_guard lock(limits_mutex);
+  arrival_limits = limits;
 }

@@ -3,17 +3,27 @@
 // address with "GET", version HTTP/1.0, "Accept: */*", the user agent
 // "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)", no referrer and no cache, redirects
 // followed, credentials from the address offered to the server, TLS validated.
+//
+// Time is bounded: a fetch gives up when nothing arrives for 60 s, or when fewer than 1 KiB
+// arrived in the last 60 s (a server that trickles), and connecting takes at most 60 s.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+// Tells how far a body has come: the bytes of the final response's body received so far, and
+// its length when the server gave one (-1 otherwise). Called as bytes arrive and about once a
+// second while none do; returning false stops the transfer.
+using MediaProgress = std::function<bool(std::int64_t received, std::int64_t total)>;
+
 struct MediaReceiver {
-  // Called once when the final response's headers have arrived, with its Content-Length
-  // or -1 when the length is not known. May be empty.
-  std::function<void(std::int64_t content_length)> expect;
+  // Called once when the final response's headers have arrived, with its status and its
+  // Content-Length (-1 when not known); returning false stops the transfer. May be empty.
+  std::function<bool(long status, std::int64_t content_length)> expect;
   // Called with each piece of the body as it arrives; returning false stops the transfer.
   std::function<bool(const std::uint8_t* data, std::size_t size)> receive;
+  // May be empty.
+  MediaProgress progress;
 };
 
 struct MediaFetchResult {

@@ -110,6 +110,10 @@ DWORD RequestTransfer::start(TransferSetup setup) {
 }
 
 DWORD RequestTransfer::await_final_head() {
+  if (!response_deadline_ && is_limited(setup_.timeouts.receive_ms)) {
+    response_deadline_ = std::chrono::steady_clock::now() +
+                         2 * std::chrono::milliseconds(setup_.timeouts.receive_ms);
+  }
   drive([this] { return head_->final_head_complete(); }, setup_.timeouts.receive_ms);
   if (head_->final_head_complete()) return ERROR_SUCCESS;
   return result_ == CURLE_OK ? ERROR_WINHTTP_INVALID_SERVER_RESPONSE : failure_code();
@@ -170,6 +174,16 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
         break;
       }
       wait_ms = std::min<int>(wait_ms, static_cast<int>(idle_limit_ms - idle));
+    }
+    if (response_deadline_) {
+      if (now >= *response_deadline_) {
+        timed_out_ = true;
+        finish(CURLE_OPERATION_TIMEDOUT);
+        break;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*response_deadline_ - now).count();
+      wait_ms = std::min<int>(wait_ms, static_cast<int>(left) + 1);
     }
     if (curl_multi_poll(multi_.get(), nullptr, 0, wait_ms, nullptr) != CURLM_OK) {
       finish(CURLE_OUT_OF_MEMORY);

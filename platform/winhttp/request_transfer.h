@@ -91,6 +91,11 @@ class RequestTransfer {
   std::vector<std::uint8_t> body_;
   std::size_t body_read_ = 0;
 
+  // The whole response, head and body, must have arrived by then: twice the receive
+  // time-out after it is first awaited, so that a server trickling bytes cannot hold the
+  // request forever while no single wait reaches the receive time-out.
+  std::optional<std::chrono::steady_clock::time_point> response_deadline_;
+
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   bool timed_out_ = false;

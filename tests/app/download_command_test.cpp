@@ -8,11 +8,13 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/download_song.h"
 #include "app/main_window.h"
 #include "app/run_directory.h"
 #include "app/system_text.h"
@@ -20,11 +22,15 @@
 #include "platform/com/dispatch.h"
 #include "platform/inet/media_client.h"
 #include "platform/winhttp/winhttp.h"
+#include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/temporary_directory.h"
 #include "tests/app/test_text.h"
+#include "tests/app/unprivileged_user.h"
+#include "tests/platform/inet/short_arrival_limits.h"
 #include "tests/support/test_server.h"
 #include "text/literal.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -331,6 +337,118 @@ TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {
     EXPECT_TRUE(window_.isNull());
     std::filesystem::remove(run_directory_ / "Closed.mp3");
   }
+}
+
+// The command itself, saving into a directory of the test's own, with the message it returns.
+class SaveSong : public testing::Test {
+ protected:
+  void SetUp() override {
+    media_ = media_bytes(300'000, 3);
+    Response media = Response::ok(media_, "audio/mpeg");
+    media.piece_size = 50'000;
+    server_.route("/media.mp3", media);
+    server_.route("/share",
+                  Response::ok(share_page(server_.url("/media.mp3"), "Song"), "text/html"));
+  }
+
+  Text download(const MediaProgress& progress = {}) {
+    return download_song(server_.url("/share"), directory_.path().string(), progress);
+  }
+  // Serves `media_path` as the work's media.
+  void serve_media_at(const std::string& media_path) {
+    server_.route("/share", Response::ok(share_page(server_.url(media_path), "Song"), "text/html"));
+  }
+  std::string saved_path() const { return (directory_.path() / "Song.mp3").string(); }
+  Text write_failure() const {
+    return join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(saved_path()));
+  }
+
+  TestServer server_;
+  TemporaryDirectory directory_;
+  std::string media_;
+};
+
+TEST_F(SaveSong, ADirectoryWhoseNameIsNotUtf8IsWrittenAsTheSystemNamesIt) {
+  const std::string directory = directory_.path().string() + "/songs-\xFF\xFE";
+  ASSERT_TRUE(std::filesystem::create_directory(directory));
+  EXPECT_EQ(download_song(server_.url("/share"), directory, {}),
+            "Song" + gbk_literal(u8"下载成功"));
+  EXPECT_TRUE(read_file(directory + "/Song.mp3") == media_);
+}
+
+TEST_F(SaveSong, TheMediaGoesToDiskWithProgressAndTheTotal) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+  const Text message = download([&reports](std::int64_t received, std::int64_t total) {
+    reports.emplace_back(received, total);
+    return true;
+  });
+  EXPECT_EQ(message, "Song" + gbk_literal(u8"下载成功"));
+  EXPECT_TRUE(read_file(saved_path()) == media_);
+  ASSERT_FALSE(reports.empty());
+  const std::pair<std::int64_t, std::int64_t> whole(300'000, 300'000);
+  EXPECT_EQ(reports.back(), whole);
+}
+
+// Whatever stops the media, the song saved earlier stays as it was and nothing else is left.
+TEST_F(SaveSong, AnUnfinishedDownloadReplacesNothing) {
+  const test_support::ShortArrivalLimits limits({.stall = std::chrono::milliseconds(500),
+                                                 .trickle_window = std::chrono::milliseconds(1000),
+                                                 .trickle_bytes = 1024});
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  server_.route("/stalled",
+                [&head](const test_support::RecordedRequest&, test_support::Exchange& exchange) {
+                  exchange.write(head + "ID3");
+                  exchange.stall();
+                });
+  server_.route("/trickle",
+                [&head](const test_support::RecordedRequest&, test_support::Exchange& exchange) {
+                  exchange.write(head);
+                  while (exchange.write("ID3") && exchange.pause(std::chrono::milliseconds(50))) {
+                  }
+                });
+  struct Case {
+    const char* name;
+    std::string media_path;
+    MediaProgress progress;
+  };
+  const Case cases[] = {
+      {"stall", "/stalled", {}},
+      {"trickle", "/trickle", {}},
+      {"stopped by progress", "/media.mp3",
+       [](std::int64_t received, std::int64_t) { return received < 100'000; }},
+  };
+  write_test_file(saved_path(), "the earlier song");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve_media_at(c.media_path);
+    EXPECT_EQ(download(c.progress), gbk_literal(u8"歌曲下载失败。"));
+    EXPECT_EQ(read_file(saved_path()), "the earlier song");
+    EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
+  }
+}
+
+TEST_F(SaveSong, AFullDiskSaysWhereAndKeepsTheEarlierSong) {
+  write_test_file(saved_path(), "the earlier song");
+  {
+    const FileSizeLimit limit(100'000);
+    EXPECT_EQ(download(), write_failure());
+  }
+  EXPECT_EQ(read_file(saved_path()), "the earlier song");
+  EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
+}
+
+TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
+  write_test_file(saved_path(), "the earlier song");
+  std::filesystem::permissions(saved_path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+  {
+    const UnprivilegedUser user(directory_.path());
+    ASSERT_TRUE(user.ready());
+    EXPECT_EQ(download(), write_failure());
+  }
+  EXPECT_EQ(read_file(saved_path()), "the earlier song");
+  EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ std::vector<QString> MessageBoxAnswerer::texts() const {
 void MessageBoxAnswerer::answer() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
-  shown_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                    box->windowModality(), box->parentWidget() != nullptr});
+  shown_.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(),
+                    box->standardButtons(), box->windowModality(), box->parentWidget() != nullptr});
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
     ok->click();
   } else {

@@ -9,6 +9,7 @@
 struct ShownMessageBox {
   QString caption;
   QString text;
+  Qt::TextFormat text_format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   Qt::WindowModality modality = Qt::NonModal;

@@ -1,8 +1,6 @@
 // The services the download command stands on: file names, the run directory, writing
 // files, handling events and the message box.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -14,9 +12,12 @@
 #include "app/run_directory.h"
 #include "app/song_file_name.h"
 #include "app/write_file.h"
+#include "tests/app/file_size_limit.h"
+#include "tests/app/fsync_recorder.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/temporary_directory.h"
 #include "tests/app/test_text.h"
+#include "tests/app/unprivileged_user.h"
 #include "text/literal.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(SongFileName, IsOneSafeNameThatFitsTheFileSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(text_to_utf8(song_file_name(c.title)), c.expected_utf8);
+    EXPECT_EQ(song_file_name(c.title), c.expected_utf8);
   }
 }
 
@@ -74,15 +75,39 @@ TEST(SongFileName, LongTitlesAreCutAtACharacterBoundary) {
     chinese += gbk_literal(u8"歌");
     if (i < 83) chinese_utf8 += utf8(u8"歌");
   }
-  EXPECT_EQ(text_to_utf8(song_file_name(chinese)), chinese_utf8 + ".mp3");
+  EXPECT_EQ(song_file_name(chinese), chinese_utf8 + ".mp3");
 
   // Four-byte characters of the system code page are never split either.
   Text emoji = "a";  // shifts the boundary so a naive cut would land inside a character
   for (int i = 0; i < 70; ++i) emoji += system_text(u8"😀");
-  const std::string name = text_to_utf8(song_file_name(emoji));
+  const std::string name = song_file_name(emoji);
   std::string expected = "a";
   for (int i = 0; i < 62; ++i) expected += utf8(u8"😀");
   EXPECT_EQ(name, expected + ".mp3");
+}
+
+// Bytes that do not decode become U+FFFD, three bytes each, and a lead byte at the end of the
+// title decodes differently once ".mp3" follows it: the name is measured as it will be.
+TEST(SongFileName, UndecodableBytesNeverTakeTheNameBeyond255Bytes) {
+  const std::string replacement = utf8(u8"\uFFFD");
+  std::string replacements;
+  for (int i = 0; i < 83; ++i) replacements += replacement;  // 249 bytes
+  struct Case {
+    const char* name;
+    Text title;
+    std::string expected_utf8;
+  };
+  const Case cases[] = {
+      {"stray bytes", Text(300, '\xFF'), replacements + ".mp3"},
+      {"cut-off sequence at the end", Text(248, 'a') + "\x81\x30\x81",
+       std::string(248, 'a') + replacement + ".mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = song_file_name(c.title);
+    EXPECT_EQ(name, c.expected_utf8);
+    EXPECT_LE(name.size(), 255u);
+  }
 }
 
 TEST(RunDirectory, IsTheDirectoryOfTheRunningExecutable) {
@@ -90,6 +115,8 @@ TEST(RunDirectory, IsTheDirectoryOfTheRunningExecutable) {
   ASSERT_FALSE(directory.empty());
   EXPECT_NE(directory.back(), '/');
   EXPECT_TRUE(std::filesystem::exists(text_to_utf8(directory) + "/app_test"));
+  EXPECT_EQ(run_directory_path(),
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
 }
 
 TEST(RunDirectory, DirectoryOfDropsTheLastSeparatorAndWhatFollows) {
@@ -169,28 +196,6 @@ TEST_F(WriteFile, FailsWithoutLeavingAnythingBehind) {
   }
 }
 
-// Makes writes to regular files fail beyond `limit` bytes (EFBIG), for this process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previous_signal_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previous_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_signal_;
-};
-
 TEST_F(WriteFile, AFailedWriteKeepsTheEarlierFile) {
   write_test_file(directory_.path() / "song.mp3", "the earlier song");
   {
@@ -199,6 +204,35 @@ TEST_F(WriteFile, AFailedWriteKeepsTheEarlierFile) {
   }
   EXPECT_EQ(read_file(directory_.path() / "song.mp3"), "the earlier song");
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST_F(WriteFile, AReadOnlyTargetIsLeftUntouched) {
+  const auto song = directory_.path() / "song.mp3";
+  write_test_file(song, "the earlier song");
+  std::filesystem::permissions(song, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  {
+    const UnprivilegedUser user(directory_.path());
+    ASSERT_TRUE(user.ready());
+    EXPECT_FALSE(write_file(path_of("song.mp3"), Bytes{'n', 'e', 'w'}));
+  }
+  EXPECT_EQ(read_file(song), "the earlier song");
+  EXPECT_EQ(directory_.entries(), std::vector<std::string>{"song.mp3"});
+}
+
+// A power cut after the rename must not leave an empty song where a good one was.
+TEST_F(WriteFile, TheContentIsOnDiskBeforeItTakesTheTargetsName) {
+  write_test_file(directory_.path() / "song.mp3", "the earlier song");
+  forget_synced_files();
+  ASSERT_TRUE(write_file(path_of("song.mp3"), Bytes(5000, 0x55)));
+  struct stat placed {};
+  ASSERT_EQ(stat((directory_.path() / "song.mp3").c_str(), &placed), 0);
+  const std::vector<SyncedFile> synced = synced_files();
+  ASSERT_EQ(synced.size(), 1u);
+  EXPECT_EQ(synced[0].inode, placed.st_ino);
+  EXPECT_EQ(synced[0].size, 5000);
+  EXPECT_NE(synced[0].path, (directory_.path() / "song.mp3").string());  // not yet renamed
 }
 
 TEST(ProcessEvents, HandlesWhatIsQueuedAndLeavesQuittingToTheLoop) {
@@ -231,6 +265,17 @@ TEST(MessageBox, IsAnApplicationModalBoxWithCaptionTextAndOneOkButton) {
   EXPECT_EQ(box.modality, Qt::ApplicationModal);
   EXPECT_FALSE(box.has_parent);
   EXPECT_EQ(answerer.shown()[1].text, QString());
+}
+
+// A page's title reaches the box: as rich text, "<img src=...>" would make Qt read a file
+// (from /dev/zero without end) and "<table width=...>" draw without bounds.
+TEST(MessageBox, ShowsPageTextAsPlainText) {
+  const MessageBoxAnswerer answerer;
+  const Text title = "<table width=100000><tr><td><b>x</b></td></tr></table>";
+  message_box(title);
+  ASSERT_EQ(answerer.shown().size(), 1u);
+  EXPECT_EQ(answerer.shown()[0].text_format, Qt::PlainText);
+  EXPECT_EQ(answerer.shown()[0].text, QString::fromStdString(title));
 }
 
 }  // namespace

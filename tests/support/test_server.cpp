@@ -1,7 +1,6 @@
 #include "tests/support/test_server.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -576,15 +575,6 @@ std::vector<RecordedRequest> TestServer::requests() const {
 std::size_t TestServer::request_count() const {
   std::lock_guard lock(state_->mutex);
   return state_->requests.size();
-}
-
-RecordedRequest TestServer::last_request() const {
-  std::lock_guard lock(state_->mutex);
-  if (state_->requests.empty()) {
-    ADD_FAILURE() << "the test server received no request";
-    return {};
-  }
-  return state_->requests.back();
 }
 
 void TestServer::clear_requests() {

@@ -127,7 +127,8 @@ class TestServer {
   // Every request received so far, in arrival order (thread-safe copy).
   std::vector<RecordedRequest> requests() const;
   std::size_t request_count() const;
-  // The last request received; fails the calling test when there is none.
+  // The last request received; fails the calling test when there is none (GoogleTest, in
+  // songsaver_test_server; the core library leaves it out).
   RecordedRequest last_request() const;
   void clear_requests();
   // Number of TCP connections accepted so far.

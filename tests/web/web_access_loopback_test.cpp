@@ -138,6 +138,17 @@ TEST_F(WebAccessLoopback, AStalledServerTimesOut) {
   EXPECT_EQ(status, gbk_literal(u8"712 服务器未响应!"));
 }
 
+// No wait reaches the time-out, but the page as a whole may take at most twice as long.
+TEST_F(WebAccessLoopback, ATricklingPageIsCutOffByTheTimeOut) {
+  Response trickle = Response::ok(std::string(100, 't'));
+  trickle.piece_size = 1;
+  trickle.delay_per_piece = std::chrono::milliseconds(100);  // 10 s for the whole page
+  server.route("/trickle", trickle);
+  const Text page = web_access({.address = server.url("/trickle"), .timeout_seconds = 1});
+  EXPECT_LT(page.size(), 100u);
+  EXPECT_EQ(page, std::string(page.size(), 't'));
+}
+
 TEST_F(WebAccessLoopback, ABodyCutShortReturnsTheBytesThatArrived) {
   Response response = Response::ok(std::string(1000, 'x'));
   response.piece_size = 100;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/inet/media_client_testing.h"
+#include "tests/platform/inet/short_arrival_limits.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_server.h"
 
@@ -16,6 +19,7 @@ using test_support::RecordedRequest;
 using test_support::Response;
 using test_support::TestServer;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 
 struct Received {
   MediaFetchResult result;
@@ -27,7 +31,10 @@ struct Received {
 Received fetch(const std::string& url, std::size_t limit = std::string::npos) {
   Received received;
   MediaReceiver receiver;
-  receiver.expect = [&](std::int64_t length) { received.expected_lengths.push_back(length); };
+  receiver.expect = [&](long, std::int64_t length) {
+    received.expected_lengths.push_back(length);
+    return true;
+  };
   receiver.receive = [&](const std::uint8_t* data, std::size_t size) {
     if (received.body.size() >= limit) return false;
     received.body.append(reinterpret_cast<const char*>(data), size);
@@ -155,6 +162,121 @@ TEST_F(MediaClientTest, GetsNoResponseFromUnusableAddresses) {
   EXPECT_EQ(untrusted.request_count(), 0u);
   // The one handle still fetches after all those failures.
   EXPECT_EQ(fetch(secure.url("/m")).body, "secure media");
+}
+
+struct Progress {
+  std::int64_t received;
+  std::int64_t total;
+  bool operator==(const Progress&) const = default;
+};
+
+// Fetches `url`, recording every progress report; asks to stop once `stop_after` body bytes
+// have been reported.
+std::pair<Received, std::vector<Progress>> fetch_with_progress(
+    const std::string& url, std::int64_t stop_after = INT64_MAX) {
+  Received received;
+  std::vector<Progress> reports;
+  MediaReceiver receiver;
+  receiver.receive = [&](const std::uint8_t* data, std::size_t size) {
+    received.body.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+  receiver.progress = [&](std::int64_t so_far, std::int64_t total) {
+    reports.push_back({so_far, total});
+    return so_far < stop_after;
+  };
+  received.result = media_fetch(url, receiver);
+  return {received, reports};
+}
+
+TEST_F(MediaClientTest, ReportsProgressWithTheTotalWhenTheServerGivesOne) {
+  const std::string media(300'000, 'p');
+  Response with_length = Response::ok(media);
+  with_length.piece_size = 60'000;
+  with_length.delay_per_piece = 20ms;
+  Response chunked = with_length;
+  chunked.framing = Response::Framing::chunked;
+  Response until_close = with_length;
+  until_close.framing = Response::Framing::as_given;
+  TestServer server;
+  server.route("/length", with_length);
+  server.route("/chunked", chunked);
+  server.route("/until-close", until_close);
+  struct Case {
+    const char* path;
+    std::int64_t total;
+  };
+  const Case cases[] = {{"/length", 300'000}, {"/chunked", -1}, {"/until-close", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto [received, reports] = fetch_with_progress(server.url(c.path));
+    EXPECT_TRUE(received.result.complete);
+    EXPECT_EQ(received.body.size(), media.size());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (Progress{300'000, c.total}));
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      EXPECT_GE(reports[i].received, reports[i - 1].received);
+    }
+    for (const Progress& report : reports) {
+      if (report.received > 0) {
+        EXPECT_EQ(report.total, c.total);  // known from the head on
+      }
+    }
+  }
+}
+
+TEST_F(MediaClientTest, ProgressCanStopTheTransfer) {
+  Response slow = Response::ok(std::string(100'000, 's'));
+  slow.piece_size = 10'000;
+  slow.delay_per_piece = 50ms;
+  TestServer server;
+  server.route("/slow", slow);
+  const auto [received, reports] = fetch_with_progress(server.url("/slow"), 1);
+  EXPECT_TRUE(received.result.responded);
+  EXPECT_FALSE(received.result.complete);
+  EXPECT_LT(received.body.size(), 100'000u);
+}
+
+// The limits hold to within about a second (libcurl's own low-speed check overshoots a
+// minute's limit by several seconds); a slow but steady server is not cut off.
+TEST_F(MediaClientTest, GivesUpOnAServerThatStallsOrTrickles) {
+  const test_support::ShortArrivalLimits limits(
+      {.stall = 1000ms, .trickle_window = 1500ms, .trickle_bytes = 1024});
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  TestServer server;
+  server.route("/silent", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
+  server.route("/stalled-body", [&head](const RecordedRequest&, Exchange& exchange) {
+    exchange.write(head + "abc");
+    exchange.stall();
+  });
+  server.route("/trickle", [&head](const RecordedRequest&, Exchange& exchange) {
+    exchange.write(head);
+    while (exchange.write(std::string(10, 't')) && exchange.pause(100ms)) {
+    }
+  });
+  Response steady = Response::ok(std::string(32'000, 'd'));
+  steady.piece_size = 4'000;
+  steady.delay_per_piece = 200ms;  // 1.6 s in all, 20 KB/s
+  server.route("/steady", steady);
+  struct Case {
+    const char* path;
+    bool complete;
+    std::chrono::milliseconds at_most;
+  };
+  const Case cases[] = {
+      {"/silent", false, 2500ms},
+      {"/stalled-body", false, 2500ms},
+      {"/trickle", false, 3000ms},
+      {"/steady", true, 10000ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    const Received received = fetch(server.url(c.path));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(received.result.complete, c.complete);
+    EXPECT_LT(elapsed, c.at_most);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,14 @@ using namespace std::chrono_literals;
 
 using TransportTest = WinHttpTest;
 
+// A GET with all four time-outs set to `timeout_ms`.
+ClientResult get_with_timeouts(const std::string& url, int timeout_ms) {
+  ClientRequest request;
+  request.url = to_utf16(url);
+  request.timeout_ms = timeout_ms;
+  return run_request(request);
+}
+
 std::u16string status_line(const ClientResult& result) {
   return result.raw_headers.substr(0, result.raw_headers.find(u"\r\n"));
 }
@@ -241,14 +249,34 @@ TEST_F(TransportTest, ReceiveTimeOutBoundsEachWaitNotTheWholeTransfer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    ClientRequest request;
-    request.url = to_utf16(server.url(c.path));
-    request.timeout_ms = 1000;
-    const ClientResult result = run_request(request);
+    const ClientResult result = get_with_timeouts(server.url(c.path), 1000);
     EXPECT_EQ(result.failed_at, c.failed_at);
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.body, c.body);
   }
+}
+
+// Each byte comes well within the receive time-out, so only a bound on the whole response
+// ends these: twice the receive time-out.
+TEST_F(TransportTest, ATricklingResponseIsBoundedAsAWhole) {
+  TestServer server;
+  server.route("/trickle-head", [](const RecordedRequest&, Exchange& exchange) {
+    for (const char byte : std::string("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx")) {
+      if (!exchange.write(std::string(1, byte)) || !exchange.pause(100ms)) return;
+    }
+  });
+  Response trickling_body = Response::ok(std::string(100, 'b'));
+  trickling_body.piece_size = 1;
+  trickling_body.delay_per_piece = 100ms;
+  server.route("/trickle-body", trickling_body);
+
+  const ClientResult head = get_with_timeouts(server.url("/trickle-head"), 500);
+  EXPECT_EQ(head.failed_at, "WinHttpReceiveResponse");
+  EXPECT_EQ(head.error, ERROR_WINHTTP_TIMEOUT);
+  const ClientResult body = get_with_timeouts(server.url("/trickle-body"), 500);
+  EXPECT_EQ(body.failed_at, "WinHttpQueryDataAvailable");
+  EXPECT_EQ(body.error, ERROR_WINHTTP_TIMEOUT);
+  EXPECT_LT(body.body.size(), 100u);
 }
 
 TEST_F(TransportTest, ValidatesServerCertificates) {

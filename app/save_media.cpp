@@ -1,0 +1,28 @@
+#include "app/save_media.h"
+
+#include <optional>
+
+#include "app/receive_media.h"
+#include "app/temporary_file.h"
+
+SaveOutcome save_media(std::string_view address, const std::string& target,
+                       const MediaProgress& progress) {
+  // Made when the first byte of a successful body arrives, so that a failed download
+  // touches nothing on disk.
+  std::optional<TemporaryFile> file;
+  bool write_failed = false;
+  const MediaReceiver file_sink{
+      .expect = {},
+      .receive =
+          [&](const std::uint8_t* data, std::size_t size) {
+            if (!file) file.emplace(target);
+            write_failed = !file->is_open() || !file->write(data, size);
+            return !write_failed;
+          },
+      .progress = progress,
+  };
+  const bool received = receive_media(address, file_sink);
+  if (write_failed) return SaveOutcome::write_failed;
+  if (!received || !file) return SaveOutcome::download_failed;
+  return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
+}
