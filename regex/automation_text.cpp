@@ -72,9 +72,8 @@ Text from_automation_string(std::u16string_view units) {
   return text;
 }
 
-std::int32_t automation_text_length(std::u16string_view units) {
-  units = up_to_zero(units);
-  if (all_ascii(units)) return static_cast<std::int32_t>(units.size());
-  return WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(units.size()), nullptr, 0, nullptr,
-                             nullptr);
+std::int32_t text_offset_of_units(const Text& text, std::size_t units) {
+  const std::string_view bytes(text);
+  if (all_ascii(bytes.substr(0, units))) return as_int(std::min(units, bytes.size()));
+  return as_int(narrow_length_of_wide_prefix(CP_ACP, bytes, units));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text crossing to and from the automation side, in the system ANSI code page (GB18030),
 // so that every character survives the trip.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,5 +11,6 @@
 std::u16string to_automation_string(const Text& text);
 // The text up to the first zero unit (a Text holds no zero byte).
 Text from_automation_string(std::u16string_view units);
-// The number of bytes from_automation_string gives for `units`.
-std::int32_t automation_text_length(std::u16string_view units);
+// The number of bytes of `text` that to_automation_string turns into its first `units` units:
+// the offset in `text` of what stands at that offset in the automation string.
+std::int32_t text_offset_of_units(const Text& text, std::size_t units);

@@ -3,8 +3,7 @@
 #include "platform/com/com_init.h"
 #include "platform/com/hresult.h"
 #include "regex/automation_text.h"
-#include "text/literal.h"
-#include "text/text_ops.h"
+#include "text/quote_placeholder.h"
 
 namespace {
 
@@ -18,11 +17,6 @@ std::int32_t truncated(double number) {
   return static_cast<std::int32_t>(number);
 }
 
-const Text& quote_placeholder_text() {
-  static const Text placeholder = gbk_literal(u8"#引号");
-  return placeholder;
-}
-
 }  // namespace
 
 RegexObject::RegexObject() {
@@ -33,6 +27,7 @@ RegexObject::RegexObject(const RegexObject& other) {
   automation_copy(component, other.component);
   automation_copy(matches, other.matches);
   variant_copy(subject, other.subject);
+  subject_bytes = other.subject_bytes;
   CoInitialize(nullptr);
 }
 
@@ -55,11 +50,9 @@ bool RegexObject::create(const Text& pattern, const Text& subject,
   automation_set(component, "Singleline", true);
   automation_set(component, "Global", global.value_or(true));
   automation_set(component, "Pattern",
-                 quote_placeholder.value_or(false)
-                     ? replace_text(pattern, quote_placeholder_text(), Text("\""), std::nullopt,
-                                    std::nullopt, true)
-                     : pattern);
+                 quote_placeholder.value_or(false) ? with_quotes(pattern) : pattern);
   variant_assign(this->subject, subject);
+  subject_bytes = subject;
   matches = automation_call_object(component, "Execute", this->subject);
   return !automation_is_empty(matches);
 }
@@ -116,5 +109,5 @@ std::int32_t RegexObject::byte_offset(const VARIANT& units) const {
       static_cast<std::size_t>(offset) > subject_units->size()) {
     return -1;
   }
-  return automation_text_length(std::u16string_view(*subject_units).substr(0, offset));
+  return text_offset_of_units(subject_bytes, static_cast<std::size_t>(offset));
 }

@@ -49,11 +49,12 @@ class RegexObject {
 
  private:
   AutomationRef match(std::int32_t match_no) const;
-  // The byte offset in the subject of the UTF-16 offset `units`; -1 for an empty or
-  // negative one.
+  // The byte offset in the subject of the UTF-16 offset `units`, counted in the subject's own
+  // bytes; -1 for an empty or negative one.
   std::int32_t byte_offset(const VARIANT& units) const;
 
   AutomationRef component;
   AutomationRef matches;
   VARIANT subject = VARIANT::from_int32(0);
+  Text subject_bytes;
 };

@@ -1,29 +1,20 @@
 #include "text/character_walk.h"
 
+#include "platform/base/ascii_text.h"
+
 namespace character_walk {
 namespace {
-
-char fold(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
-
-bool equal_folded(const char* a, const char* b, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 // The first position at or after `from` where the needle's bytes stand, boundary or not.
 std::size_t find_bytes(std::string_view text, std::size_t from, std::string_view needle,
                        bool fold_case) {
   if (text.size() - from < needle.size()) return not_found;
   if (!fold_case) return text.find(needle, from);
-  const char first = fold(needle.front());
+  const char first = ascii_lower(needle.front());
   const std::size_t last_start = text.size() - needle.size();
   for (std::size_t position = from; position <= last_start; ++position) {
-    if (fold(text[position]) == first &&
-        equal_folded(text.data() + position + 1, needle.data() + 1, needle.size() - 1)) {
+    if (ascii_lower(text[position]) == first &&
+        ascii_equal_ignoring_case(text.substr(position + 1, needle.size() - 1), needle.substr(1))) {
       return position;
     }
   }

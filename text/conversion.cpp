@@ -1,29 +1,23 @@
 #include "text/conversion.h"
 
-#include "platform/codepage/codepage.h"
-#include "text/bytes_ops.h"
+#include <cstring>
+#include <string>
+
+#include "platform/codepage/code_page_text.h"
 
 Bytes ansi_to_unicode(const Text& text, bool omit_terminator) {
-  if (text.empty()) return {};
-  const int units = MultiByteToWideChar(CP_GBK, 0, text.c_str(), -1, nullptr, 0);
-  if (units <= 0) return {};
-  Bytes utf16 = blank_bytes(units * 2);
-  MultiByteToWideChar(CP_GBK, 0, text.c_str(), -1, reinterpret_cast<char16_t*>(utf16.data()),
-                      units);
-  if (omit_terminator) utf16 = bytes_left(utf16, bytes_length(utf16) - 2);
+  // A Text holds no zero byte; should one slip in, the text ends there.
+  const std::u16string wide = decode_code_page(text.c_str(), CP_GBK);
+  if (wide.empty()) return {};
+  const std::size_t units = wide.size() + (omit_terminator ? 0 : 1);
+  Bytes utf16(units * sizeof(char16_t), 0);
+  std::memcpy(utf16.data(), wide.data(), wide.size() * sizeof(char16_t));
   return utf16;
 }
 
 Text unicode_to_ansi(const Bytes& utf16) {
-  const int units = bytes_length(utf16) / 2;
-  if (units == 0) return {};
-  const auto* wide = reinterpret_cast<const char16_t*>(utf16.data());
-  const int size =
-      WideCharToMultiByte(CP_GBK, WC_COMPOSITECHECK, wide, units, nullptr, 0, nullptr, nullptr);
-  Bytes narrow = blank_bytes(size);
-  if (size > 0) {
-    WideCharToMultiByte(CP_GBK, WC_COMPOSITECHECK, wide, units,
-                        reinterpret_cast<char*>(narrow.data()), size, nullptr, nullptr);
-  }
-  return bytes_to_text(narrow);
+  std::u16string wide(utf16.size() / sizeof(char16_t), u'\0');
+  if (!wide.empty()) std::memcpy(wide.data(), utf16.data(), wide.size() * sizeof(char16_t));
+  const Text narrow = encode_code_page(wide, CP_GBK);
+  return narrow.substr(0, narrow.find('\0'));
 }

@@ -1,17 +1,7 @@
 #include "text/text_between.h"
 
-#include "text/literal.h"
+#include "text/quote_placeholder.h"
 #include "text/text_ops.h"
-
-namespace {
-
-// Callers write a double quote inside a marker as "#引号".
-Text with_quotes(const Text& marker) {
-  static const Text quote_placeholder = gbk_literal(u8"#引号");
-  return replace_text(marker, quote_placeholder, Text("\""), std::nullopt, std::nullopt, true);
-}
-
-}  // namespace
 
 Text text_between(const Text& text, const Text& start_marker, const Text& end_marker,
                   std::optional<std::int32_t> start, bool ignore_case) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/base/ascii_text.h"
 #include "text/character_walk.h"
 
 using character_walk::find_at_boundary;
@@ -23,16 +24,12 @@ std::optional<std::int32_t> limit_of(std::optional<std::int32_t> count) {
   return count;
 }
 
-unsigned char fold_ascii(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
-}
-
 // The character at `position` as one number: a single byte, or lead and second byte
 // together (a truncated character has a zero second byte).
 unsigned comparison_unit(const Text& text, std::size_t position, bool case_sensitive) {
   const auto byte = static_cast<unsigned char>(text[position]);
   if (!character_walk::is_lead_byte(text[position])) {
-    return case_sensitive ? byte : fold_ascii(byte);
+    return case_sensitive ? byte : ascii_lower(byte);
   }
   const unsigned second =
       position + 1 < text.size() ? static_cast<unsigned char>(text[position + 1]) : 0;

@@ -1,16 +1,8 @@
 #include "web/wide_text.h"
 
-#include <cstring>
-
-#include "text/conversion.h"
-
-std::u16string wide_from_bytes(const Bytes& utf16) {
-  std::u16string wide(utf16.size() / 2, u'\0');
-  if (!wide.empty()) std::memcpy(wide.data(), utf16.data(), wide.size() * 2);
-  if (!wide.empty() && wide.back() == u'\0') wide.pop_back();
-  return wide;
-}
+#include "platform/codepage/code_page_text.h"
 
 std::u16string wide_text(const Text& text) {
-  return wide_from_bytes(ansi_to_unicode(text));
+  // A Text holds no zero byte; should one slip in, the text ends there.
+  return decode_code_page(text.c_str(), CP_GBK);
 }

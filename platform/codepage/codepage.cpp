@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/last_error.h"
@@ -157,30 +158,36 @@ struct Substitution {
 };
 
 // Converts all of `in` into `out`, writing the substitute for every sequence that cannot be
-// converted and going on after it.
-Outcome transcode(iconv_t descriptor, std::string_view in, Output& out,
+// converted and going on after it. `in` is left holding what was not converted: nothing,
+// unless the output ran out of room or the conversion failed.
+Outcome transcode(iconv_t descriptor, std::string_view& in, Output& out,
                   const Substitution& substitution, bool& substituted) {
   char* in_cursor = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
+  const auto stop = [&](Outcome outcome) {
+    in = std::string_view(in_cursor, in_left);
+    return outcome;
+  };
   while (in_left > 0) {
     if (iconv(descriptor, &in_cursor, &in_left, out.cursor(), out.room()) != std::size_t(-1)) {
       break;
     }
     if (errno == E2BIG) {
-      if (!out.make_room()) return Outcome::buffer_too_small;
+      if (!out.make_room()) return stop(Outcome::buffer_too_small);
       continue;
     }
-    if (errno != EILSEQ && errno != EINVAL) return Outcome::failed;
+    if (errno != EILSEQ && errno != EINVAL) return stop(Outcome::failed);
     // EINVAL: an incomplete sequence ends the input, and all of it is replaced at once.
     const std::size_t skipped =
         errno == EINVAL ? in_left
                         : substitution.span(reinterpret_cast<const unsigned char*>(in_cursor),
                                             in_left, substitution.charset);
-    if (!out.put(substitution.bytes)) return Outcome::buffer_too_small;
+    if (!out.put(substitution.bytes)) return stop(Outcome::buffer_too_small);
     substituted = true;
     in_cursor += skipped;
     in_left -= skipped;
   }
+  in = std::string_view(in_cursor, in_left);
   while (iconv(descriptor, nullptr, nullptr, out.cursor(), out.room()) == std::size_t(-1)) {
     if (errno != E2BIG) return Outcome::failed;
     if (!out.make_room()) return Outcome::buffer_too_small;
@@ -268,4 +275,19 @@ int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const char16_t* wide, i
       Substitution{substitute, unmappable_span, charset}, substituted);
   if (used_default_char != nullptr) *used_default_char = substituted ? TRUE : FALSE;
   return written;
+}
+
+std::size_t narrow_length_of_wide_prefix(UINT code_page, std::string_view multi_byte,
+                                         std::size_t wide_units) {
+  const std::optional<Charset> known = charset_of(code_page);
+  iconv_t descriptor = known ? converter(*known, Direction::to_wide) : nullptr;
+  if (descriptor == nullptr || wide_units == 0) return 0;
+  // Room for exactly the units asked for: the conversion stops where they are complete.
+  std::u16string prefix(wide_units, u'\0');
+  Output output(reinterpret_cast<char*>(prefix.data()), prefix.size() * sizeof(char16_t));
+  std::string_view rest = multi_byte;
+  bool substituted = false;
+  transcode(descriptor, rest, output, Substitution{replacement_character, undecodable_span, *known},
+            substituted);
+  return multi_byte.size() - rest.size();
 }

@@ -8,6 +8,9 @@
 // becomes "?". Two-call protocol: with a zero output size the call returns the size needed,
 // and converting into a buffer of that size writes exactly that many units or bytes.
 // A source length of -1 means "up to and including the terminating zero".
+#include <cstddef>
+#include <string_view>
+
 #include "platform/base/win_types.h"
 
 inline constexpr UINT CP_ACP = 0;
@@ -26,3 +29,10 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, const char* multi_byte, int
 int WideCharToMultiByte(UINT code_page, DWORD flags, const char16_t* wide, int wide_length,
                         char* multi_byte, int multi_byte_length, const char* default_char,
                         BOOL* used_default_char);
+
+// Beyond the platform's calls: how many leading bytes of `multi_byte` convert into its first
+// `wide_units` UTF-16 units (all of them when it gives fewer units), so that an offset in the
+// converted text leads back to the bytes it came from, whatever was replaced on the way. 0 for
+// an unknown code page.
+std::size_t narrow_length_of_wide_prefix(UINT code_page, std::string_view multi_byte,
+                                         std::size_t wide_units);

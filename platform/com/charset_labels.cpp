@@ -2,32 +2,37 @@
 
 #include <string>
 
-#include "platform/com/dispatch.h"
+#include "platform/base/ascii_text.h"
 
 namespace {
 
 struct CharsetLabel {
   std::u16string_view label;
-  const char* iconv_name;
+  CharsetDecoding decoding;
 };
 
-// Labels follow what browsers accept: the Chinese labels decode as GB18030 (a superset of
-// GBK and GB2312), Shift_JIS as Windows-31J, EUC-KR as Windows-949, and ISO-8859-1 and
-// ASCII as Windows-1252. "unicode" is the stream's own name for UTF-16LE.
+// The GBK labels decode as GB18030 (a superset of GBK and GB2312) that reads the byte 0x80 as
+// the euro sign, as code page 936 and browsers do.
+constexpr CharsetDecoding gbk{"GB18030", true};
+constexpr CharsetDecoding utf8{"UTF-8", false, true};
+
+// Labels follow what browsers accept: the Chinese labels decode as GB18030, Shift_JIS as
+// Windows-31J, EUC-KR as Windows-949, and ISO-8859-1 and ASCII as Windows-1252. "unicode" is
+// the stream's own name for UTF-16LE.
 constexpr CharsetLabel labels[] = {
-    {u"utf-8", "UTF-8"},
-    {u"utf8", "UTF-8"},
-    {u"unicode-1-1-utf-8", "UTF-8"},
-    {u"gbk", "GB18030"},
-    {u"gb2312", "GB18030"},
-    {u"gb_2312", "GB18030"},
-    {u"gb_2312-80", "GB18030"},
-    {u"csgb2312", "GB18030"},
-    {u"cp936", "GB18030"},
-    {u"windows-936", "GB18030"},
-    {u"x-gbk", "GB18030"},
-    {u"chinese", "GB18030"},
-    {u"iso-ir-58", "GB18030"},
+    {u"utf-8", utf8},
+    {u"utf8", utf8},
+    {u"unicode-1-1-utf-8", utf8},
+    {u"gbk", gbk},
+    {u"gb2312", gbk},
+    {u"gb_2312", gbk},
+    {u"gb_2312-80", gbk},
+    {u"csgb2312", gbk},
+    {u"cp936", gbk},
+    {u"windows-936", gbk},
+    {u"x-gbk", gbk},
+    {u"chinese", gbk},
+    {u"iso-ir-58", gbk},
     {u"gb18030", "GB18030"},
     {u"big5", "BIG5-HKSCS"},
     {u"big5-hkscs", "BIG5-HKSCS"},
@@ -105,17 +110,12 @@ constexpr CharsetLabel labels[] = {
     {u"unicodefffe", "UTF-16BE"},
 };
 
-bool is_blank(char16_t unit) {
-  return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n' || unit == u'\f';
-}
-
 }  // namespace
 
-const char* iconv_name_for_charset(std::u16string_view label) {
-  while (!label.empty() && is_blank(label.front())) label.remove_prefix(1);
-  while (!label.empty() && is_blank(label.back())) label.remove_suffix(1);
+const CharsetDecoding* decoding_for_charset(std::u16string_view label) {
+  label = trim_blanks(label, ascii_whitespace);
   for (const CharsetLabel& entry : labels) {
-    if (names_equal(entry.label, label)) return entry.iconv_name;
+    if (ascii_equal_ignoring_case(entry.label, label)) return &entry.decoding;
   }
   return nullptr;
 }

@@ -2,23 +2,12 @@
 
 #include <atomic>
 
+#include "platform/base/ascii_text.h"
 #include "platform/com/hresult.h"
 
 namespace {
 std::atomic<std::int64_t> live_objects{0};
-
-char16_t fold_ascii(char16_t unit) {
-  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
 }  // namespace
-
-bool names_equal(std::u16string_view first, std::u16string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (fold_ascii(first[i]) != fold_ascii(second[i])) return false;
-  }
-  return true;
-}
 
 std::int64_t live_object_count() {
   return live_objects.load();
@@ -45,7 +34,7 @@ ULONG DispatchObject::Release() {
 HRESULT DispatchObject::GetIDsOfNames(std::u16string_view name, DISPID* member) {
   if (member == nullptr) return E_POINTER;
   for (const DispatchMember& candidate : members()) {
-    if (names_equal(candidate.name, name)) {
+    if (ascii_equal_ignoring_case(candidate.name, name)) {
       *member = candidate.id;
       return S_OK;
     }

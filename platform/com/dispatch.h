@@ -119,6 +119,3 @@ ComPtr<T> make_dispatch(Args&&... args) {
 
 // How many objects of the runtime exist in the process right now.
 std::int64_t live_object_count();
-
-// Equality of names without regard to ASCII case, as member and class names compare.
-bool names_equal(std::u16string_view first, std::u16string_view second);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/ascii_text.h"
 #include "platform/com/com_init.h"
 #include "platform/com/hresult.h"
 #include "platform/com/regexp_component.h"
@@ -39,7 +40,7 @@ class ClassTable {
     std::lock_guard lock(mutex_);
     // The latest registration wins, so a test class can stand in for a component.
     for (auto entry = classes_.rbegin(); entry != classes_.rend(); ++entry) {
-      if (names_equal(entry->prog_id, prog_id)) {
+      if (ascii_equal_ignoring_case(entry->prog_id, prog_id)) {
         clsid = entry->clsid;
         return true;
       }

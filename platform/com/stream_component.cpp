@@ -138,11 +138,11 @@ class Stream final : public DispatchObject {
   HRESULT put_charset(DispatchArguments arguments) {
     std::u16string label;
     if (HRESULT status = argument_string(arguments, 0, label); FAILED(status)) return status;
-    const char* iconv_name = iconv_name_for_charset(label);
-    if (iconv_name == nullptr) return ADODB_E_BADARGUMENTS;
+    const CharsetDecoding* decoding = decoding_for_charset(label);
+    if (decoding == nullptr) return ADODB_E_BADARGUMENTS;
     if (open_ && position_ != 0) return ADODB_E_NOTALLOWED;
     charset_ = std::move(label);
-    iconv_name_ = iconv_name;
+    decoding_ = *decoding;
     return S_OK;
   }
 
@@ -195,9 +195,9 @@ class Stream final : public DispatchObject {
     }
     if (!open_ || type_ != adTypeText) return ADODB_E_NOTALLOWED;
     std::span<const std::uint8_t> rest(buffer_.data() + position_, buffer_.size() - position_);
-    const std::string_view mark = byte_order_mark(iconv_name_);
+    const std::string_view mark = byte_order_mark(decoding_.iconv_name);
     if (position_ == 0 && starts_with(rest, mark)) rest = rest.subspan(mark.size());
-    std::optional<std::u16string> text = decode_to_utf16(rest, iconv_name_);
+    std::optional<std::u16string> text = decode_to_utf16(rest, decoding_);
     if (!text) return E_FAIL;
     position_ = buffer_.size();
     return give_result(result, VARIANT::from_string(std::move(*text)));
@@ -207,7 +207,7 @@ class Stream final : public DispatchObject {
   std::int32_t type_ = adTypeText;
   std::int32_t mode_ = 0;
   std::u16string charset_ = u"Unicode";
-  const char* iconv_name_ = "UTF-16LE";
+  CharsetDecoding decoding_{"UTF-16LE"};
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;
 };

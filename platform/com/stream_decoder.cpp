@@ -15,8 +15,10 @@ namespace {
 // once, never zero-filled.
 class PieceDecoder {
  public:
-  PieceDecoder(const char* iconv_name, std::u16string& decoded)
-      : converter_("UTF-16LE", iconv_name), decoded_(decoded) {}
+  PieceDecoder(const CharsetDecoding& decoding, std::u16string& decoded)
+      : converter_("UTF-16LE", decoding.iconv_name),
+        euro_at_0x80_(decoding.euro_at_0x80),
+        decoded_(decoded) {}
 
   bool is_open() const { return converter_.is_open(); }
 
@@ -30,7 +32,8 @@ class PieceDecoder {
       const int error = convert(&in, &in_left);
       if (error == 0 || error == E2BIG) continue;  // the piece was full: go on
       if (error != EILSEQ && error != EINVAL) return false;
-      decoded_ += u'\uFFFD';
+      const bool euro = error == EILSEQ && euro_at_0x80_ && static_cast<unsigned char>(*in) == 0x80;
+      decoded_ += euro ? u'\u20AC' : u'\uFFFD';
       if (error == EINVAL && ends_input) break;
       ++in;
       --in_left;
@@ -58,6 +61,7 @@ class PieceDecoder {
   }
 
   IconvHandle converter_;
+  bool euro_at_0x80_;
   std::u16string& decoded_;
   std::array<char16_t, 16384> piece_;
 };
@@ -65,18 +69,22 @@ class PieceDecoder {
 }  // namespace
 
 std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> bytes,
-                                              const char* iconv_name) {
+                                              const CharsetDecoding& decoding) {
   // Room for one unit per input byte, enough for every supported charset (replacements
   // included), is taken once.
   std::u16string decoded;
   decoded.reserve(bytes.size() + 1);
   prefer_large_pages(decoded.data(), decoded.capacity() * sizeof(char16_t));
-  PieceDecoder decoder(iconv_name, decoded);
+  PieceDecoder decoder(decoding, decoded);
   if (!decoder.is_open()) return std::nullopt;
+  if (!decoding.ascii_stands_alone) {
+    if (!decoder.decode(bytes, true)) return std::nullopt;
+    return decoder.finish() ? std::optional(std::move(decoded)) : std::nullopt;
+  }
 
-  // In UTF-8 a byte below 0x80 is always a character of its own and never part of another
-  // one's sequence: long runs of them are widened directly, and iconv decodes what lies
-  // between.
+  // Where a byte below 0x80 is always a character of its own and never part of another
+  // one's sequence (UTF-8), long runs of them are widened directly, and iconv decodes what
+  // lies between.
   while (!bytes.empty()) {
     const auto [run_start, run_end] = long_ascii_run(bytes);
     if (!decoder.decode(bytes.first(run_start), run_start == bytes.size())) return std::nullopt;

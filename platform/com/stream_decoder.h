@@ -5,8 +5,11 @@
 #include <span>
 #include <string>
 
-// The bytes decoded from `iconv_name`. A byte that does not decode becomes U+FFFD and the
-// decoding goes on with the next byte; a sequence cut off at the end becomes one U+FFFD.
-// Empty when iconv cannot convert from that charset at all.
+#include "platform/com/charset_labels.h"
+
+// The bytes decoded as `decoding` says. A byte that does not decode becomes U+FFFD (or the
+// euro sign, for a lone 0x80 where the decoding says so) and the decoding goes on with the
+// next byte; a sequence cut off at the end becomes one U+FFFD. Empty when iconv cannot convert
+// from that charset at all.
 std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> bytes,
-                                              const char* iconv_name);
+                                              const CharsetDecoding& decoding);

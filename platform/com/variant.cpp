@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/base/ascii_text.h"
 #include "platform/com/hresult.h"
 
 VARIANT::VARIANT(VARIANT&& other) noexcept : value_(std::move(other.value_)) {
@@ -167,11 +168,11 @@ HRESULT to_int32(const VARIANT& source, VARIANT& target) {
 
 HRESULT to_bool(const VARIANT& source, VARIANT& target) {
   if (const std::u16string* text = source.as_string()) {
-    if (names_equal(*text, u"True")) {
+    if (ascii_equal_ignoring_case(*text, u"True")) {
       target = VARIANT::from_bool(true);
       return S_OK;
     }
-    if (names_equal(*text, u"False")) {
+    if (ascii_equal_ignoring_case(*text, u"False")) {
       target = VARIANT::from_bool(false);
       return S_OK;
     }

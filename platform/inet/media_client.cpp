@@ -5,11 +5,11 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/ascii_text.h"
+#include "platform/curl/curl_handles.h"
+#include "platform/curl/curl_transfer_policy.h"
+#include "platform/curl/response_head.h"
 #include "platform/inet/media_client_testing.h"
-#include "platform/winhttp/ascii_text.h"
-#include "platform/winhttp/curl_handles.h"
-#include "platform/winhttp/curl_transfer_policy.h"
-#include "platform/winhttp/response_head.h"
 
 namespace {
 

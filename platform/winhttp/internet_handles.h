@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/last_error.h"
-#include "platform/winhttp/curl_handles.h"
+#include "platform/curl/curl_handles.h"
 #include "platform/winhttp/request_transfer.h"
 #include "platform/winhttp/winhttp.h"
 

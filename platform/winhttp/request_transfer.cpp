@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/base/waiting_hook.h"
-#include "platform/winhttp/curl_transfer_policy.h"
+#include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
-#include "platform/winhttp/curl_handles.h"
-#include "platform/winhttp/response_head.h"
+#include "platform/curl/curl_handles.h"
+#include "platform/curl/response_head.h"
 
 // In milliseconds; 0 or less means no limit.
 struct TransferTimeouts {

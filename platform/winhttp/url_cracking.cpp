@@ -2,18 +2,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/ascii_text.h"
 #include "platform/base/last_error.h"
 #include "platform/winhttp/winhttp_impl.h"
 
 namespace winhttp_impl {
 namespace {
-
-bool equal_ascii_ignoring_case(std::u16string_view text, std::u16string_view lower) {
-  return text.size() == lower.size() &&
-         std::equal(text.begin(), text.end(), lower.begin(), [](char16_t a, char16_t b) {
-           return (a >= u'A' && a <= u'Z' ? a - u'A' + u'a' : a) == b;
-         });
-}
 
 // Hands one part to the caller: a pointer into the address and its length when the caller's
 // pointer is null and its length non-zero (a part that is absent comes back as null), a
@@ -70,10 +64,10 @@ struct AddressParts {
 
 // The scheme's number and default port; false for a scheme other than http and https.
 bool known_scheme(std::u16string_view scheme, AddressParts& parts) {
-  if (equal_ascii_ignoring_case(scheme, u"http")) {
+  if (ascii_equal_ignoring_case(scheme, u"http")) {
     parts.scheme_number = INTERNET_SCHEME_HTTP;
     parts.port = INTERNET_DEFAULT_HTTP_PORT;
-  } else if (equal_ascii_ignoring_case(scheme, u"https")) {
+  } else if (ascii_equal_ignoring_case(scheme, u"https")) {
     parts.scheme_number = INTERNET_SCHEME_HTTPS;
     parts.port = INTERNET_DEFAULT_HTTPS_PORT;
   } else {

@@ -73,35 +73,44 @@ struct URL_COMPONENTS {
   DWORD dwExtraInfoLength;
 };
 
-// The functions of the interface, by their platform names and shapes.
+// The functions of the interface, by their platform names and shapes: the one list from which
+// the table below, the library's declarations, its binding by name and the tests' recording
+// table are all made. X(result type, name, parameter list).
+#define WINHTTP_FUNCTION_LIST(X)                                                                 \
+  X(BOOL, WinHttpCheckPlatform, ())                                                              \
+  X(BOOL, WinHttpCrackUrl,                                                                       \
+    (LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS * components))                   \
+  X(HINTERNET, WinHttpOpen,                                                                      \
+    (LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR proxy_bypass, DWORD flags))        \
+  X(HINTERNET, WinHttpConnect,                                                                   \
+    (HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD reserved))                     \
+  X(HINTERNET, WinHttpOpenRequest,                                                               \
+    (HINTERNET connection, LPCWSTR verb, LPCWSTR object_name, LPCWSTR version, LPCWSTR referrer, \
+     LPCWSTR * accept_types, DWORD flags))                                                       \
+  X(BOOL, WinHttpSetTimeouts,                                                                    \
+    (HINTERNET handle, int resolve_ms, int connect_ms, int send_ms, int receive_ms))             \
+  X(BOOL, WinHttpSetCredentials,                                                                 \
+    (HINTERNET request, DWORD auth_targets, DWORD auth_scheme, LPCWSTR user_name,                \
+     LPCWSTR password, void* auth_params))                                                       \
+  X(BOOL, WinHttpSetOption, (HINTERNET handle, DWORD option, void* buffer, DWORD buffer_length)) \
+  X(BOOL, WinHttpAddRequestHeaders,                                                              \
+    (HINTERNET request, LPCWSTR headers, DWORD headers_length, DWORD modifiers))                 \
+  X(BOOL, WinHttpSendRequest,                                                                    \
+    (HINTERNET request, LPCWSTR headers, DWORD headers_length, void* optional,                   \
+     DWORD optional_length, DWORD total_length, DWORD_PTR context))                              \
+  X(BOOL, WinHttpReceiveResponse, (HINTERNET request, void* reserved))                           \
+  X(BOOL, WinHttpQueryDataAvailable, (HINTERNET request, DWORD * bytes_available))               \
+  X(BOOL, WinHttpReadData,                                                                       \
+    (HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD* bytes_read))                   \
+  X(BOOL, WinHttpQueryHeaders,                                                                   \
+    (HINTERNET request, DWORD info_level, LPCWSTR name, void* buffer, DWORD* buffer_length,      \
+     DWORD* index))                                                                              \
+  X(BOOL, WinHttpCloseHandle, (HINTERNET handle))
+
 struct WinHttpFunctions {
-  BOOL (*WinHttpCheckPlatform)();
-  BOOL (*WinHttpCrackUrl)(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS* components);
-  HINTERNET(*WinHttpOpen)
-  (LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR proxy_bypass, DWORD flags);
-  HINTERNET(*WinHttpConnect)
-  (HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD reserved);
-  HINTERNET(*WinHttpOpenRequest)
-  (HINTERNET connection, LPCWSTR verb, LPCWSTR object_name, LPCWSTR version, LPCWSTR referrer,
-   LPCWSTR* accept_types, DWORD flags);
-  BOOL(*WinHttpSetTimeouts)
-  (HINTERNET handle, int resolve_ms, int connect_ms, int send_ms, int receive_ms);
-  BOOL(*WinHttpSetCredentials)
-  (HINTERNET request, DWORD auth_targets, DWORD auth_scheme, LPCWSTR user_name, LPCWSTR password,
-   void* auth_params);
-  BOOL (*WinHttpSetOption)(HINTERNET handle, DWORD option, void* buffer, DWORD buffer_length);
-  BOOL(*WinHttpAddRequestHeaders)
-  (HINTERNET request, LPCWSTR headers, DWORD headers_length, DWORD modifiers);
-  BOOL(*WinHttpSendRequest)
-  (HINTERNET request, LPCWSTR headers, DWORD headers_length, void* optional, DWORD optional_length,
-   DWORD total_length, DWORD_PTR context);
-  BOOL (*WinHttpReceiveResponse)(HINTERNET request, void* reserved);
-  BOOL (*WinHttpQueryDataAvailable)(HINTERNET request, DWORD* bytes_available);
-  BOOL (*WinHttpReadData)(HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD* bytes_read);
-  BOOL(*WinHttpQueryHeaders)
-  (HINTERNET request, DWORD info_level, LPCWSTR name, void* buffer, DWORD* buffer_length,
-   DWORD* index);
-  BOOL (*WinHttpCloseHandle)(HINTERNET handle);
+#define WINHTTP_TABLE_ENTRY(result, name, parameters) result(*name) parameters;
+  WINHTTP_FUNCTION_LIST(WINHTTP_TABLE_ENTRY)
+#undef WINHTTP_TABLE_ENTRY
 };
 
 // The library's function of that name (its platform name, e.g. "WinHttpOpen"), as the

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/ascii_text.h"
 #include "platform/base/last_error.h"
-#include "platform/winhttp/ascii_text.h"
-#include "platform/winhttp/curl_transfer_policy.h"
+#include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/internet_handles.h"
 #include "platform/winhttp/wide_strings.h"
 #include "platform/winhttp/winhttp_impl.h"
@@ -413,25 +413,9 @@ WinHttpProc winhttp_symbol(const char* name) {
     const char* name;
     WinHttpProc function;
   };
-#define WINHTTP_EXPORT(function) \
-  { #function, reinterpret_cast < WinHttpProc>(&winhttp_impl::function) }
-  static const Export exports[] = {
-      WINHTTP_EXPORT(WinHttpCheckPlatform),
-      WINHTTP_EXPORT(WinHttpCrackUrl),
-      WINHTTP_EXPORT(WinHttpOpen),
-      WINHTTP_EXPORT(WinHttpConnect),
-      WINHTTP_EXPORT(WinHttpOpenRequest),
-      WINHTTP_EXPORT(WinHttpSetTimeouts),
-      WINHTTP_EXPORT(WinHttpSetCredentials),
-      WINHTTP_EXPORT(WinHttpSetOption),
-      WINHTTP_EXPORT(WinHttpAddRequestHeaders),
-      WINHTTP_EXPORT(WinHttpSendRequest),
-      WINHTTP_EXPORT(WinHttpReceiveResponse),
-      WINHTTP_EXPORT(WinHttpQueryDataAvailable),
-      WINHTTP_EXPORT(WinHttpReadData),
-      WINHTTP_EXPORT(WinHttpQueryHeaders),
-      WINHTTP_EXPORT(WinHttpCloseHandle),
-  };
+#define WINHTTP_EXPORT(result, name, parameters) \
+  {#name, reinterpret_cast<WinHttpProc>(&winhttp_impl::name)},
+  static const Export exports[] = {WINHTTP_FUNCTION_LIST(WINHTTP_EXPORT)};
 #undef WINHTTP_EXPORT
   for (const Export& entry : exports) {
     if (name != nullptr && std::strcmp(entry.name, name) == 0) return entry.function;
@@ -455,22 +439,8 @@ const WinHttpFunctions* bound_functions() {
   static const WinHttpFunctions table = [] {
     WinHttpFunctions functions{};
     bool bound = true;
-#define WINHTTP_BIND(function) bound = bind_by_name(functions.function, #function) && bound
-    WINHTTP_BIND(WinHttpCheckPlatform);
-    WINHTTP_BIND(WinHttpCrackUrl);
-    WINHTTP_BIND(WinHttpOpen);
-    WINHTTP_BIND(WinHttpConnect);
-    WINHTTP_BIND(WinHttpOpenRequest);
-    WINHTTP_BIND(WinHttpSetTimeouts);
-    WINHTTP_BIND(WinHttpSetCredentials);
-    WINHTTP_BIND(WinHttpSetOption);
-    WINHTTP_BIND(WinHttpAddRequestHeaders);
-    WINHTTP_BIND(WinHttpSendRequest);
-    WINHTTP_BIND(WinHttpReceiveResponse);
-    WINHTTP_BIND(WinHttpQueryDataAvailable);
-    WINHTTP_BIND(WinHttpReadData);
-    WINHTTP_BIND(WinHttpQueryHeaders);
-    WINHTTP_BIND(WinHttpCloseHandle);
+#define WINHTTP_BIND(result, name, parameters) bound = bind_by_name(functions.name, #name) && bound;
+    WINHTTP_FUNCTION_LIST(WINHTTP_BIND)
 #undef WINHTTP_BIND
     return bound ? functions : WinHttpFunctions{};
   }();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "tests/platform/com/balanced_runtime.h"
@@ -32,6 +33,9 @@ struct Found {
   Text text;
   std::int32_t position;
   friend bool operator==(const Found&, const Found&) = default;
+  friend void PrintTo(const Found& found, std::ostream* out) {
+    *out << '"' << found.text << "\" at " << found.position;
+  }
 };
 
 struct ExpectedMatch {
@@ -46,6 +50,26 @@ struct MatchCase {
   Switches switches;
   std::vector<ExpectedMatch> expected;
 };
+
+void expect_matches(const MatchCase& row) {
+  SCOPED_TRACE(row.name);
+  RegexObject regex;
+  ASSERT_TRUE(run(regex, row.pattern, row.subject, row.switches));
+  ASSERT_EQ(regex.match_count(), static_cast<std::int32_t>(row.expected.size()));
+  EXPECT_EQ(regex.submatch_count(),
+            row.expected.empty() ? 0 : static_cast<std::int32_t>(row.expected[0].groups.size()));
+  for (std::size_t m = 0; m < row.expected.size(); ++m) {
+    const std::int32_t match_no = static_cast<std::int32_t>(m + 1);
+    Found match{"", -99};
+    match.text = regex.match_text(match_no, &match.position);
+    EXPECT_EQ(match, row.expected[m].match) << "match " << match_no;
+    for (std::size_t g = 0; g < row.expected[m].groups.size(); ++g) {
+      Found group{"", -99};
+      group.text = regex.submatch_text(match_no, static_cast<std::int32_t>(g + 1), &group.position);
+      EXPECT_EQ(group, row.expected[m].groups[g]) << "match " << match_no << " group " << g + 1;
+    }
+  }
+}
 
 TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
   const Text filler(1100, 'x');
@@ -103,26 +127,23 @@ TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
        {},
        {{{"<meta charset=big5", 1119}, {{"big5", 1133}}}}},
   };
-  for (const MatchCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    RegexObject regex;
-    ASSERT_TRUE(run(regex, row.pattern, row.subject, row.switches));
-    ASSERT_EQ(regex.match_count(), static_cast<std::int32_t>(row.expected.size()));
-    EXPECT_EQ(regex.submatch_count(),
-              row.expected.empty() ? 0 : static_cast<std::int32_t>(row.expected[0].groups.size()));
-    for (std::size_t m = 0; m < row.expected.size(); ++m) {
-      const std::int32_t match_no = static_cast<std::int32_t>(m + 1);
-      Found match{"", -99};
-      match.text = regex.match_text(match_no, &match.position);
-      EXPECT_EQ(match, row.expected[m].match) << "match " << match_no;
-      for (std::size_t g = 0; g < row.expected[m].groups.size(); ++g) {
-        Found group{"", -99};
-        group.text =
-            regex.submatch_text(match_no, static_cast<std::int32_t>(g + 1), &group.position);
-        EXPECT_EQ(group, row.expected[m].groups[g]) << "match " << match_no << " group " << g + 1;
-      }
-    }
-  }
+  for (const MatchCase& row : cases) expect_matches(row);
+}
+
+// The offset was once measured by encoding the text before the match again, where a byte that
+// does not decode comes back as the four bytes of the replacement character.
+TEST_F(RegexObjectTest, PositionsCountTheSubjectsOwnBytesAfterUndecodableBytes) {
+  const MatchCase cases[] = {
+      {"stray lead byte before the match", "abc", "\xAD<abc", {}, {{{"abc", 2}, {}}}},
+      {"bytes that lead nothing", "b(c)", Text("\xFF\xFF") + "abc", {}, {{{"bc", 3}, {{"c", 4}}}}},
+      {"0x80 after a double-byte character",
+       "abc",
+       gbk(u8"价") + "\x80 abc",
+       {},
+       {{{"abc", 4}, {}}}},
+      {"matches on both sides of a bad byte", "a", "a\xFF;a", {}, {{{"a", 0}, {}}, {{"a", 3}, {}}}},
+  };
+  for (const MatchCase& row : cases) expect_matches(row);
 }
 
 TEST_F(RegexObjectTest, NumbersOutsideTheMatchesAndGroupsGiveNothing) {

@@ -3,14 +3,14 @@
 // port from construction until destruction, answers each request by the route registered for
 // its path, and records every request it received.
 //
-//   TestServer server;                                   // or
-//   TestServer(TestServer::Scheme::https) server.route("/page", Response::ok("hello"));        // a
-//   ready answer server.route("/raw", [](const RecordedRequest&, Exchange& exchange) {
+//   TestServer server;                  // or TestServer server(TestServer::Scheme::https);
+//   server.route("/page", Response::ok("hello"));            // a ready answer
+//   server.route("/raw", [](const RecordedRequest&, Exchange& exchange) {
 //     exchange.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
-//     exchange.close();                                  // dropped after 3 of 10 bytes
+//     exchange.close();                                      // dropped after 3 of 10 bytes
 //   });
-//   fetch(server.url("/page"));                          // "http://127.0.0.1:PORT/page"
-//   server.requests()[0].header("User-Agent");          // what the client sent
+//   fetch(server.url("/page"));                              // "http://127.0.0.1:PORT/page"
+//   server.requests()[0].header("User-Agent");               // what the client sent
 //
 // Routes match the path of the request target without its query; an absolute-form target
 // ("http://host:port/path", as sent to a proxy) matches by its path too, so the same server

@@ -168,6 +168,7 @@ TEST_F(CaptureResponse, APageIsRecodedFromTheCharsetItDeclares) {
       u8"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"><p>中文</p>";
   const std::u8string gb2312_page = u8"<meta charset=gb2312><p>中文</p>";
   const std::u8string capital_gbk_page = u8"<meta charset=GBK><p>中文</p>";
+  const std::u8string capital_gbk_euro_page = u8"<meta charset=GBK><title>€5</title>";
   const std::u8string big5_page = u8"<meta charset=\"big5\"><p>繁體中文</p>";
   const std::u8string sjis_page = u8"<META CHARSET=\"Shift_JIS\"><p>日本語のテキスト</p>";
   const std::string padding(1100, ' ');
@@ -180,6 +181,8 @@ TEST_F(CaptureResponse, APageIsRecodedFromTheCharsetItDeclares) {
       {"gb2312 is returned as read", encoded("GBK", gb2312_page), encoded("GBK", gb2312_page)},
       {"GBK in capitals goes through the stream", encoded("GBK", capital_gbk_page),
        recoded(capital_gbk_page)},
+      {"the euro sign (0x80) of a page declared GBK in capitals survives",
+       encoded("CP936", capital_gbk_euro_page), recoded(capital_gbk_euro_page)},
       {"big5", encoded("BIG5", big5_page), recoded(big5_page)},
       {"shift_jis", encoded("SHIFT_JIS", sjis_page), recoded(sjis_page)},
       {"a declaration after 1024 bytes is not seen", utf8_bytes(late_page), utf8_bytes(late_page)},

@@ -56,20 +56,19 @@ BOOL scripted_result() {
   return TRUE;
 }
 
-BOOL CheckPlatform() {
-  record("WinHttpCheckPlatform", "");
+BOOL WinHttpCheckPlatform() {
+  record(__func__, "");
   return scripted_result();
 }
 
 // Cracks "scheme://host[:port][path][?extra]", the only shape the tests use.
-BOOL CrackUrl(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS* c) {
-  record("WinHttpCrackUrl", quoted(url) + ", " + std::to_string(url_length) + ", " +
-                                std::to_string(flags) + ", size " +
-                                std::to_string(c->dwStructSize) + " lengths " +
-                                std::to_string(static_cast<int>(c->dwSchemeLength)) + "/" +
-                                std::to_string(static_cast<int>(c->dwHostNameLength)) + "/" +
-                                std::to_string(static_cast<int>(c->dwUrlPathLength)) + "/" +
-                                std::to_string(static_cast<int>(c->dwExtraInfoLength)));
+BOOL WinHttpCrackUrl(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS* c) {
+  record(__func__, quoted(url) + ", " + std::to_string(url_length) + ", " + std::to_string(flags) +
+                       ", size " + std::to_string(c->dwStructSize) + " lengths " +
+                       std::to_string(static_cast<int>(c->dwSchemeLength)) + "/" +
+                       std::to_string(static_cast<int>(c->dwHostNameLength)) + "/" +
+                       std::to_string(static_cast<int>(c->dwUrlPathLength)) + "/" +
+                       std::to_string(static_cast<int>(c->dwExtraInfoLength)));
   const std::u16string_view text(url ? url : u"", url ? url_length : 0);
   const std::size_t scheme_end = text.find(u"://");
   if (rec().fails_last_call() || scheme_end == std::u16string_view::npos) {
@@ -101,76 +100,75 @@ BOOL CrackUrl(LPCWSTR url, DWORD url_length, DWORD flags, URL_COMPONENTS* c) {
   return TRUE;
 }
 
-HINTERNET Open(LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR bypass, DWORD flags) {
-  record("WinHttpOpen", quoted(agent) + ", " + std::to_string(access_type) + ", " + quoted(proxy) +
-                            ", " + quoted(bypass) + ", " + std::to_string(flags));
+HINTERNET WinHttpOpen(LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR bypass,
+                      DWORD flags) {
+  record(__func__, quoted(agent) + ", " + std::to_string(access_type) + ", " + quoted(proxy) +
+                       ", " + quoted(bypass) + ", " + std::to_string(flags));
   return scripted_result() ? rec().open_handle("session") : nullptr;
 }
 
-HINTERNET Connect(HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD reserved) {
-  record("WinHttpConnect", rec().handle_name(session) + ", " + quoted(server) + ", " +
-                               std::to_string(port) + ", " + std::to_string(reserved));
+HINTERNET WinHttpConnect(HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD reserved) {
+  record(__func__, rec().handle_name(session) + ", " + quoted(server) + ", " +
+                       std::to_string(port) + ", " + std::to_string(reserved));
   return scripted_result() ? rec().open_handle("connection") : nullptr;
 }
 
-HINTERNET OpenRequest(HINTERNET connection, LPCWSTR verb, LPCWSTR object, LPCWSTR version,
-                      LPCWSTR referrer, LPCWSTR* accept_types, DWORD flags) {
-  record("WinHttpOpenRequest", rec().handle_name(connection) + ", " + quoted(verb) + ", " +
-                                   quoted(object) + ", " + quoted(version) + ", " +
-                                   quoted(referrer) + ", " + (accept_types ? "types" : "null") +
-                                   ", " + hex(flags));
+HINTERNET WinHttpOpenRequest(HINTERNET connection, LPCWSTR verb, LPCWSTR object, LPCWSTR version,
+                             LPCWSTR referrer, LPCWSTR* accept_types, DWORD flags) {
+  record(__func__, rec().handle_name(connection) + ", " + quoted(verb) + ", " + quoted(object) +
+                       ", " + quoted(version) + ", " + quoted(referrer) + ", " +
+                       (accept_types ? "types" : "null") + ", " + hex(flags));
   return scripted_result() ? rec().open_handle("request") : nullptr;
 }
 
-BOOL SetTimeouts(HINTERNET handle, int resolve, int connect, int send, int receive) {
-  record("WinHttpSetTimeouts", rec().handle_name(handle) + ", " + std::to_string(resolve) + ", " +
-                                   std::to_string(connect) + ", " + std::to_string(send) + ", " +
-                                   std::to_string(receive));
+BOOL WinHttpSetTimeouts(HINTERNET handle, int resolve, int connect, int send, int receive) {
+  record(__func__, rec().handle_name(handle) + ", " + std::to_string(resolve) + ", " +
+                       std::to_string(connect) + ", " + std::to_string(send) + ", " +
+                       std::to_string(receive));
   return scripted_result();
 }
 
-BOOL SetCredentials(HINTERNET request, DWORD targets, DWORD scheme, LPCWSTR user, LPCWSTR password,
-                    void* params) {
-  record("WinHttpSetCredentials", rec().handle_name(request) + ", " + std::to_string(targets) +
-                                      ", " + std::to_string(scheme) + ", " + quoted(user) + ", " +
-                                      quoted(password) + ", " + (params ? "params" : "null"));
+BOOL WinHttpSetCredentials(HINTERNET request, DWORD targets, DWORD scheme, LPCWSTR user,
+                           LPCWSTR password, void* params) {
+  record(__func__, rec().handle_name(request) + ", " + std::to_string(targets) + ", " +
+                       std::to_string(scheme) + ", " + quoted(user) + ", " + quoted(password) +
+                       ", " + (params ? "params" : "null"));
   return scripted_result();
 }
 
-BOOL SetOption(HINTERNET handle, DWORD option, void* buffer, DWORD length) {
+BOOL WinHttpSetOption(HINTERNET handle, DWORD option, void* buffer, DWORD length) {
   DWORD value = 0;
   if (buffer && length == sizeof(value)) std::memcpy(&value, buffer, sizeof(value));
-  record("WinHttpSetOption", rec().handle_name(handle) + ", " + std::to_string(option) + ", " +
-                                 std::to_string(value) + ", " + std::to_string(length));
+  record(__func__, rec().handle_name(handle) + ", " + std::to_string(option) + ", " +
+                       std::to_string(value) + ", " + std::to_string(length));
   return scripted_result();
 }
 
-BOOL AddRequestHeaders(HINTERNET request, LPCWSTR headers, DWORD length, DWORD modifiers) {
-  record("WinHttpAddRequestHeaders", rec().handle_name(request) + ", " + quoted(headers, length) +
-                                         ", " + std::to_string(length) + ", " + hex(modifiers));
+BOOL WinHttpAddRequestHeaders(HINTERNET request, LPCWSTR headers, DWORD length, DWORD modifiers) {
+  record(__func__, rec().handle_name(request) + ", " + quoted(headers, length) + ", " +
+                       std::to_string(length) + ", " + hex(modifiers));
   return scripted_result();
 }
 
-BOOL SendRequest(HINTERNET request, LPCWSTR headers, DWORD headers_length, void* optional,
-                 DWORD optional_length, DWORD total_length, DWORD_PTR context) {
+BOOL WinHttpSendRequest(HINTERNET request, LPCWSTR headers, DWORD headers_length, void* optional,
+                        DWORD optional_length, DWORD total_length, DWORD_PTR context) {
   const std::string body =
       optional ? "\"" + std::string(static_cast<const char*>(optional), optional_length) + "\""
                : std::string("null");
-  record("WinHttpSendRequest", rec().handle_name(request) + ", " + quoted(headers) + ", " +
-                                   std::to_string(headers_length) + ", " + body + ", " +
-                                   std::to_string(optional_length) + ", " +
-                                   std::to_string(total_length) + ", " + std::to_string(context));
+  record(__func__, rec().handle_name(request) + ", " + quoted(headers) + ", " +
+                       std::to_string(headers_length) + ", " + body + ", " +
+                       std::to_string(optional_length) + ", " + std::to_string(total_length) +
+                       ", " + std::to_string(context));
   return scripted_result();
 }
 
-BOOL ReceiveResponse(HINTERNET request, void* reserved) {
-  record("WinHttpReceiveResponse",
-         rec().handle_name(request) + ", " + (reserved ? "reserved" : "null"));
+BOOL WinHttpReceiveResponse(HINTERNET request, void* reserved) {
+  record(__func__, rec().handle_name(request) + ", " + (reserved ? "reserved" : "null"));
   return scripted_result();
 }
 
-BOOL QueryDataAvailable(HINTERNET request, DWORD* available) {
-  record("WinHttpQueryDataAvailable", rec().handle_name(request));
+BOOL WinHttpQueryDataAvailable(HINTERNET request, DWORD* available) {
+  record(__func__, rec().handle_name(request));
   if (!scripted_result()) return FALSE;
   RecordingWinHttp& r = rec();
   *available = r.next_piece < r.body_pieces.size()
@@ -179,8 +177,8 @@ BOOL QueryDataAvailable(HINTERNET request, DWORD* available) {
   return TRUE;
 }
 
-BOOL ReadData(HINTERNET request, void* buffer, DWORD to_read, DWORD* read) {
-  record("WinHttpReadData", rec().handle_name(request) + ", " + std::to_string(to_read));
+BOOL WinHttpReadData(HINTERNET request, void* buffer, DWORD to_read, DWORD* read) {
+  record(__func__, rec().handle_name(request) + ", " + std::to_string(to_read));
   RecordingWinHttp& r = rec();
   if (!scripted_result() || static_cast<int>(r.next_piece) == r.failing_read ||
       r.next_piece >= r.body_pieces.size()) {
@@ -196,12 +194,11 @@ BOOL ReadData(HINTERNET request, void* buffer, DWORD to_read, DWORD* read) {
 
 // Two calls: the size (bytes, terminator included) with ERROR_INSUFFICIENT_BUFFER, then
 // the text.
-BOOL QueryHeaders(HINTERNET request, DWORD level, LPCWSTR name, void* buffer, DWORD* length,
-                  DWORD* index) {
-  record("WinHttpQueryHeaders", rec().handle_name(request) + ", " + std::to_string(level) + ", " +
-                                    quoted(name) + ", " + (buffer ? "buffer" : "null") + ", " +
-                                    std::to_string(*length) + ", " +
-                                    (index ? std::to_string(*index) : std::string("null")));
+BOOL WinHttpQueryHeaders(HINTERNET request, DWORD level, LPCWSTR name, void* buffer, DWORD* length,
+                         DWORD* index) {
+  record(__func__, rec().handle_name(request) + ", " + std::to_string(level) + ", " + quoted(name) +
+                       ", " + (buffer ? "buffer" : "null") + ", " + std::to_string(*length) + ", " +
+                       (index ? std::to_string(*index) : std::string("null")));
   if (!scripted_result()) return FALSE;
   const std::u16string& headers = rec().raw_headers;
   const DWORD needed = static_cast<DWORD>((headers.size() + 1) * 2);
@@ -215,15 +212,15 @@ BOOL QueryHeaders(HINTERNET request, DWORD level, LPCWSTR name, void* buffer, DW
   return TRUE;
 }
 
-BOOL CloseHandle(HINTERNET handle) {
-  record("WinHttpCloseHandle", rec().handle_name(handle));
+BOOL WinHttpCloseHandle(HINTERNET handle) {
+  record(__func__, rec().handle_name(handle));
   return rec().close_handle(handle);
 }
 
 const WinHttpFunctions kRecordingTable = {
-    CheckPlatform,   CrackUrl,           Open,      Connect,           OpenRequest,
-    SetTimeouts,     SetCredentials,     SetOption, AddRequestHeaders, SendRequest,
-    ReceiveResponse, QueryDataAvailable, ReadData,  QueryHeaders,      CloseHandle,
+#define RECORDING_ENTRY(result, name, parameters) name,
+    WINHTTP_FUNCTION_LIST(RECORDING_ENTRY)
+#undef RECORDING_ENTRY
 };
 
 }  // namespace

@@ -212,6 +212,33 @@ TEST(CodePage, ReportsBadArgumentsAndSmallBuffers) {
 }
 
 // Each thread has its own converters; conversions on two threads do not disturb each other.
+// An offset in the decoded text leads back to the bytes it came from, also past bytes that
+// were replaced (one byte, or a pair, for one U+FFFD).
+TEST(NarrowLengthOfWidePrefix, CountsTheBytesThatMadeTheUnits) {
+  const struct {
+    const char* name;
+    UINT code_page;
+    std::string narrow;
+    std::size_t units;
+    std::size_t expected;
+  } rows[] = {
+      {"ascii", CP_GB18030, "abcdef", 3, 3},
+      {"double-byte characters", CP_GB18030, "\xB0\xA1\xB0\xA1x", 2, 4},
+      {"stray byte replaced alone", CP_GB18030, "\xAD<abc", 2, 2},
+      {"undefined pair replaced at once", CP_GBK, "\xA2\xA0z", 1, 2},
+      {"four-byte character is two units", CP_GB18030, "\x95\x32\x82\x36z", 2, 4},
+      {"no half of a surrogate pair", CP_GB18030, "\x95\x32\x82\x36z", 1, 0},
+      {"utf-8", CP_UTF8, "\xE4\xB8\xAD\xFFz", 2, 4},
+      {"more units than the text gives", CP_GB18030, "ab", 5, 2},
+      {"no units", CP_GB18030, "ab", 0, 0},
+      {"unknown code page", 12345, "ab", 1, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(narrow_length_of_wide_prefix(row.code_page, row.narrow, row.units), row.expected);
+  }
+}
+
 TEST(CodePage, ConvertsOnSeveralThreads) {
   const auto work = [](UINT code_page, std::u16string wide, bool& ok) {
     ok = true;

@@ -71,6 +71,49 @@ TEST_F(StreamComponentTest, DecodesTheCharsetsWebPagesDeclare) {
   }
 }
 
+// The GBK labels once decoded with plain GB18030, which leaves a lone 0x80 undefined: a page
+// declared "GBK" lost its euro signs. Four-byte GB18030 sequences still decode under them.
+TEST_F(StreamComponentTest, GbkLabelsInAnyCaseReadByte0x80AsTheEuroSign) {
+  const DecodeCase cases[] = {
+      {u"GBK", {'a', 0x80, 'b'}, u"a\u20acb"},
+      {u"gbk", {0x80}, u"\u20ac"},
+      {u"Gb2312", {0xD6, 0xD0, 0x80}, u"\u4e2d\u20ac"},
+      {u"CP936", {0x80, 0x80}, u"\u20ac\u20ac"},
+      {u"X-GBK", {0x80, 0xFF}, u"\u20ac\ufffd"},
+      {u"GBK", {0x95, 0x32, 0x82, 0x36, 0x80}, u"\U00020000\u20ac"},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE(std::string(row.charset.begin(), row.charset.end()));
+    const CallResult text = decode(row.bytes, row.charset);
+    ASSERT_EQ(text.status, S_OK);
+    EXPECT_EQ(*text.value.as_string(), row.expected);
+  }
+}
+
+// Long ASCII runs once bypassed the converter in every charset, so a run of 64 bytes below
+// 0x80 lost its meaning where such bytes belong to other characters: the second byte of a
+// GBK or Shift_JIS character, UTF-16 text, ISO-2022-JP's two-byte mode.
+TEST_F(StreamComponentTest, LongRunsOfAsciiBytesKeepTheirMeaningInEveryCharset) {
+  const std::string run(64, 'x');
+  const std::u16string wide_run(run.begin(), run.end());
+  auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+  std::string utf16_bytes;
+  for (const char c : run + "\xE4") utf16_bytes += {c, '\0'};  // "x…x" then U+00E4
+  const DecodeCase cases[] = {
+      {u"gbk", bytes("\x81\x40" + run), u"\u4e02" + wide_run},
+      {u"shift_jis", bytes("\x83\x41" + run), u"\u30a2" + wide_run},
+      {u"unicode", bytes(utf16_bytes), wide_run + u"\u00e4"},
+      {u"iso-2022-jp", bytes("\x1b$B\x46\x7c\x1b(B" + run), u"\u65e5" + wide_run},
+      {u"utf-8", bytes("\xC3\xA4" + run + "\xC3\xA4"), u"\u00e4" + wide_run + u"\u00e4"},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE(std::string(row.charset.begin(), row.charset.end()));
+    const CallResult text = decode(row.bytes, row.charset);
+    ASSERT_EQ(text.status, S_OK);
+    EXPECT_EQ(*text.value.as_string(), row.expected);
+  }
+}
+
 TEST_F(StreamComponentTest, SkipsTheUtf8ByteOrderMarkOnlyAtTheStart) {
   EXPECT_EQ(*decode({0xEF, 0xBB, 0xBF, 'h', 'i'}, u"utf-8").value.as_string(), u"hi");
   EXPECT_EQ(*decode({'h', 0xEF, 0xBB, 0xBF}, u"utf-8").value.as_string(), u"h\ufeff");

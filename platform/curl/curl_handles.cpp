@@ -1,4 +1,4 @@
-#include "platform/winhttp/curl_handles.h"
+#include "platform/curl/curl_handles.h"
 
 bool curl_library_ready() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

@@ -1,4 +1,4 @@
-#include "platform/winhttp/curl_transfer_policy.h"
+#include "platform/curl/curl_transfer_policy.h"
 
 #include <mutex>
 

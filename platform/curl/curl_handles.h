@@ -1,6 +1,6 @@
 #pragma once
 // Owning types for libcurl's handles, and the process-wide library set-up that every
-// client of libcurl in this layer shares.
+// client of libcurl in the platform layer shares.
 #include <curl/curl.h>
 
 #include <memory>

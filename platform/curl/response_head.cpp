@@ -1,8 +1,8 @@
-#include "platform/winhttp/response_head.h"
+#include "platform/curl/response_head.h"
 
 #include <cstdlib>
 
-#include "platform/winhttp/ascii_text.h"
+#include "platform/base/ascii_text.h"
 
 namespace {
 

@@ -1,0 +1,76 @@
+# The layer order, enforced by the compiler. Every library and program of the project compiles
+# against an include root of its own, made of links to its own folder and to the folders of
+# the project libraries it links, directly or through them. A header of a higher layer, or of
+# a neighbour the target does not link, is not in its root, so including it fails to compile.
+# Tests and benchmarks see the whole source tree.
+
+# The include root of a target made with songsaver_layer.
+function(songsaver_include_root target result)
+  set(${result} ${CMAKE_BINARY_DIR}/include_roots/${target} PARENT_SCOPE)
+endfunction()
+
+# songsaver_layer(target FOLDER folder [LINKS library...])
+# Links `target` with the libraries and gives it the include root for `folder` and theirs.
+function(songsaver_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "LINKS")
+  set(folders ${arg_FOLDER})
+  foreach(library IN LISTS arg_LINKS)
+    # Empty for a library from outside the project.
+    get_property(library_folders GLOBAL PROPERTY songsaver_folders_${library})
+    list(APPEND folders ${library_folders})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_property(GLOBAL PROPERTY songsaver_folders_${target} ${folders})
+  set_property(GLOBAL PROPERTY songsaver_links_${target} ${arg_LINKS})
+
+  songsaver_include_root(${target} root)
+  file(REMOVE_RECURSE ${root})
+  foreach(folder IN LISTS folders)
+    # A folder inside another one of the list is already seen through that one's link.
+    set(inside_another FALSE)
+    foreach(other IN LISTS folders)
+      string(FIND "${folder}" "${other}/" at)
+      if(at EQUAL 0)
+        set(inside_another TRUE)
+      endif()
+    endforeach()
+    if(inside_another)
+      continue()
+    endif()
+    cmake_path(GET folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${root})
+
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE ${arg_LINKS})
+  else()
+    target_link_libraries(${target} PUBLIC ${arg_LINKS})
+  endif()
+endfunction()
+
+# songsaver_check_headers(target)
+# Compiles every header of the target's folder on its own against the target's include root,
+# so that a header no source file of the layer includes is held to the layer order as well
+# (and is known to include what it needs).
+function(songsaver_check_headers target)
+  get_property(folders GLOBAL PROPERTY songsaver_folders_${target})
+  list(GET folders 0 folder)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  set(checks)
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+    string(MAKE_C_IDENTIFIER ${relative} name)
+    set(check ${CMAKE_BINARY_DIR}/header_checks/${target}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${relative}\"\n")
+    list(APPEND checks ${check})
+  endforeach()
+  add_library(${target}_headers OBJECT ${checks})
+  songsaver_include_root(${target} root)
+  target_include_directories(${target}_headers PRIVATE ${root})
+  get_property(links GLOBAL PROPERTY songsaver_links_${target})
+  target_link_libraries(${target}_headers PRIVATE ${links})
+  add_dependencies(${target} ${target}_headers)
+endfunction()
