@@ -65,7 +65,8 @@ Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& obj
   prefer_large_pages(bytes.data(), bytes.capacity());
   bytes.assign(body.begin(), body.end());
   variant_assign(objects.body, std::move(bytes));
-  response_body = {};  // the VARIANT holds the bytes now
+  // The VARIANT holds the bytes now.
+  response_body = {};
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary
   automation_set(objects.stream, "Mode", std::int32_t{3});  // read and write
   automation_call(objects.stream, "Open");

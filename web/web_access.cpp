@@ -104,7 +104,8 @@ bool read_slice_into(const WinHttpFunctions& api, HINTERNET request, std::size_t
   const BOOL ok = api.WinHttpReadData(request, &bytes[gathered], static_cast<DWORD>(size), &read);
   bytes.resize(gathered + (ok ? read : 0));
   if (body.text_length == gathered) {
-    const auto* zero = static_cast<const char*>(std::memchr(&bytes[gathered], 0, bytes.size() - gathered));
+    const auto* zero =
+        static_cast<const char*>(std::memchr(&bytes[gathered], 0, bytes.size() - gathered));
     body.text_length = zero ? static_cast<std::size_t>(zero - bytes.data()) : bytes.size();
   }
   return ok;
@@ -205,8 +206,7 @@ class RequestPipeline {
     ++pump_passes_;
 
     const int timeout_ms = p.timeout_seconds > 0 ? p.timeout_seconds * 1000 : 30000;
-    if (!api.WinHttpSetTimeouts(handles_.request, timeout_ms, timeout_ms, timeout_ms,
-                                timeout_ms)) {
+    if (!api.WinHttpSetTimeouts(handles_.request, timeout_ms, timeout_ms, timeout_ms, timeout_ms)) {
       return failed(RequestFailure::timeouts);
     }
     ++pump_passes_;

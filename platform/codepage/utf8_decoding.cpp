@@ -104,16 +104,17 @@ std::size_t widen_ascii(std::span<const std::uint8_t> bytes, PieceWriter& out) {
 std::size_t decode_sequence(std::span<const std::uint8_t> rest, PieceWriter& out) {
   const std::uint8_t lead = rest[0];
   const SequenceShape shape = shape_of(lead);
-  const bool complete =
-      shape.length != 0 && rest.size() >= shape.length && rest[1] >= shape.second_low &&
-      rest[1] <= shape.second_high &&
-      (shape.length < 3 || is_continuation(rest[2])) && (shape.length < 4 || is_continuation(rest[3]));
+  const bool complete = shape.length != 0 && rest.size() >= shape.length &&
+                        rest[1] >= shape.second_low && rest[1] <= shape.second_high &&
+                        (shape.length < 3 || is_continuation(rest[2])) &&
+                        (shape.length < 4 || is_continuation(rest[3]));
   if (!complete) {
     out.put(replacement);
     return opens_cut_off_sequence(rest) ? rest.size() : 1;
   }
   std::uint32_t code_point = lead & (0x7F >> shape.length);
-  for (std::size_t at = 1; at < shape.length; ++at) code_point = code_point << 6 | (rest[at] & 0x3F);
+  for (std::size_t at = 1; at < shape.length; ++at)
+    code_point = code_point << 6 | (rest[at] & 0x3F);
   if (code_point < 0x10000) {
     out.put(static_cast<char16_t>(code_point));
   } else {

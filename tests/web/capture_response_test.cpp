@@ -160,7 +160,7 @@ TEST_F(CaptureResponse, ReturnedBytesHoldTheWholeBodyAndThePageEndsAtAZeroByte) 
 // wherever it lies, in the first slice, in a later one or at a slice's edge.
 TEST_F(CaptureResponse, ThePageEndsAtTheFirstZeroByteWhereverItLies) {
   const std::size_t length = 3 * 1024 * 1024 + 5;
-  const std::size_t zero_places[] = {0, 1000, 256 * 1024 - 1, 256 * 1024, 2 * 1024 * 1024 + 3,
+  const std::size_t zero_places[] = {0,     1000, 256 * 1024 - 1, 256 * 1024, 2 * 1024 * 1024 + 3,
                                      length};
   for (const std::size_t zero_at : zero_places) {
     SCOPED_TRACE(zero_at);

@@ -36,12 +36,12 @@ TEST(Utf8DecodingTest, DecodesEveryFormAndReplacesWhatIsIllFormed) {
       {{'a', 0x00, 'b'}, std::u16string(u"a\0b", 3)},
       {{0xC3, 0xA4, 0xE4, 0xB8, 0x8B, 0xF0, 0x9F, 0x8E, 0xB5}, u"\u00e4\u4e0b\U0001F3B5"},
       {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
-      {{0xC0, 0xAF, 'x'}, u"\ufffd\ufffdx"},         // overlong
-      {{0xED, 0xA0, 0x80, 'x'}, u"\ufffd\ufffd\ufffdx"},  // a surrogate
+      {{0xC0, 0xAF, 'x'}, u"\ufffd\ufffdx"},                    // overlong
+      {{0xED, 0xA0, 0x80, 'x'}, u"\ufffd\ufffd\ufffdx"},        // a surrogate
       {{0xF4, 0x90, 0x80, 0x80}, u"\ufffd\ufffd\ufffd\ufffd"},  // past U+10FFFF
-      {{0xE4, 0xB8, 'a'}, u"\ufffd\ufffda"},  // cut off by a character
-      {{'a', 0xE4, 0xB8}, u"a\ufffd"},        // cut off by the end
-      {{'a', 0xE0, 0x80}, u"a\ufffd"},        // the end comes before the fault shows
+      {{0xE4, 0xB8, 'a'}, u"\ufffd\ufffda"},                    // cut off by a character
+      {{'a', 0xE4, 0xB8}, u"a\ufffd"},                          // cut off by the end
+      {{'a', 0xE0, 0x80}, u"a\ufffd"},              // the end comes before the fault shows
       {{0xFC, 0x80, 0x80, 0x80, 0x80}, u"\ufffd"},  // so for a lead of the old six-byte form
       {{0xFC, 0x80, 0x80, 0x80, 0x80, 0x80}, u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
   };
@@ -77,7 +77,9 @@ TEST(Utf8DecodingTest, AgreesWithTheConverterOverIconv) {
 
 // Long texts cross the pieces the decoding writes through.
 TEST(Utf8DecodingTest, LongTextsKeepEveryCharacter) {
-  const std::string line = "\xE4\xB8\x8B" "abcdefghi";
+  const std::string line =
+      "\xE4\xB8\x8B"
+      "abcdefghi";
   std::vector<std::uint8_t> bytes;
   std::u16string expected;
   for (int count = 0; count < 5000; ++count) {
