@@ -63,10 +63,11 @@ Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& obj
   Bytes bytes;
   bytes.reserve(body.size());
   prefer_large_pages(bytes.data(), bytes.capacity());
-  bytes.assign(body.begin(), body.end());
+  const auto* body_bytes = reinterpret_cast<const std::uint8_t*>(body.data());
+  bytes.assign(body_bytes, body_bytes + body.size());
   variant_assign(objects.body, std::move(bytes));
   // The VARIANT holds the bytes now.
-  response_body = {};
+  std::string().swap(response_body.bytes);
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary
   automation_set(objects.stream, "Mode", std::int32_t{3});  // read and write
   automation_call(objects.stream, "Open");
