@@ -3,6 +3,7 @@
 // UTF-16 and the system code page, so such runs (markup, scripts) can be copied across
 // without a trip through the converter. Shorter runs are left with their neighbours, as each
 // call of the converter costs more than it saves on a few units.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,13 +27,14 @@ inline std::pair<std::size_t, std::size_t> long_ascii_run(std::u16string_view un
     std::uint64_t word;
     std::memcpy(&word, units.data() + at, sizeof word);
     if (((word - lowest_bits) & ~word & highest_bits) != 0) break;  // a zero unit
-    if ((word & non_ascii_bits) == 0) {
-      if (at + word_units - start >= long_ascii_run_length) break;
-      continue;
+    // A run starts after the word's last unit of 0x80 or above, if it has one.
+    if (const std::uint64_t non_ascii = word & non_ascii_bits; non_ascii != 0) {
+      const int last_lane = std::endian::native == std::endian::little
+                                ? (63 - std::countl_zero(non_ascii)) / 16
+                                : 3 - std::countr_zero(non_ascii) / 16;
+      start = at + static_cast<std::size_t>(last_lane) + 1;
     }
-    std::size_t last = at + word_units - 1;
-    while (units[last] < 0x80) --last;
-    start = last + 1;
+    if (at + word_units - start >= long_ascii_run_length) break;
   }
   for (; at < units.size() && units[at] != 0; ++at) {
     if (units[at] >= 0x80) {
