@@ -51,6 +51,19 @@ SequenceShape shape_of(std::uint8_t lead) {
   return {0, 0, 0};
 }
 
+// The character of the well-formed three-byte sequence at `at` (U+0800 to U+FFFF, no
+// surrogate), or 0 when no such sequence stands there.
+char16_t three_byte_character(std::span<const std::uint8_t> bytes, std::size_t at) {
+  if (bytes.size() - at < 3 || (bytes[at] & 0xF0) != 0xE0 || !is_continuation(bytes[at + 1]) ||
+      !is_continuation(bytes[at + 2])) {
+    return 0;
+  }
+  const auto code_point = static_cast<char16_t>(
+      (bytes[at] & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F));
+  const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
+  return code_point >= 0x800 && !surrogate ? code_point : 0;
+}
+
 // Decodes the sequence at `at`, whose first byte is 0x80 or above, into `out`; returns how
 // many bytes it took and advances `out` past the units written (one or two).
 std::size_t decode_sequence(std::span<const std::uint8_t> bytes, std::size_t at, char16_t*& out) {
@@ -103,6 +116,10 @@ void append_utf8_as_utf16(std::span<const std::uint8_t> bytes, std::u16string& d
         at += word;
       } else if (bytes[at] < 0x80) {
         *out++ = bytes[at++];
+      } else if (const char16_t unit = three_byte_character(bytes, at); unit != 0) {
+        // Chinese text is three-byte sequences.
+        *out++ = unit;
+        at += 3;
       } else {
         at += decode_sequence(bytes, at, out);
       }
