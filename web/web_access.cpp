@@ -111,9 +111,9 @@ bool read_slice_into(const WinHttpFunctions& api, HINTERNET request, std::size_t
   return ok;
 }
 
-// Reads the body to its end, each read sized by what the interface reports available (for
-// a body with a Content-Length, all of it at once, room for which is taken once). Returns
-// false when a read failed (what was read before stays in `body`).
+// Reads the body to its end: room for what the interface reports available (for a body with
+// a Content-Length, all of it) is taken once, and that much is read in slices. Returns false
+// when a read failed (what was read before stays in `body`).
 bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
   std::string& bytes = body.bytes;
   for (;;) {
