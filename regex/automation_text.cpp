@@ -21,9 +21,8 @@ bool all_ascii(std::basic_string_view<Unit> units) {
                      [](Unit unit) { return static_cast<std::uint32_t>(unit) < 0x80; });
 }
 
-// A Text never holds a zero byte, so a string ends at its first zero unit.
-std::u16string_view up_to_zero(std::u16string_view units) {
-  return units.substr(0, units.find(u'\0'));
+bool is_high_surrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 // Appends `units` converted to the code page, in pieces through a small buffer; a piece
@@ -33,10 +32,21 @@ void append_converted(Text& text, std::u16string_view units) {
   char piece[piece_units * 4];
   while (!units.empty()) {
     std::size_t count = std::min(units.size(), piece_units);
-    if (count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF) --count;
+    if (count < units.size() && is_high_surrogate(units[count - 1])) --count;
     const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
                                             as_int(sizeof piece), nullptr, nullptr);
     text.append(piece, static_cast<std::size_t>(written));
+    units.remove_prefix(count);
+  }
+}
+
+// Appends `units`, all ASCII, narrowed through a small buffer.
+void append_narrowed(Text& text, std::u16string_view units) {
+  char piece[16384];
+  while (!units.empty()) {
+    const std::size_t count = std::min(units.size(), sizeof piece);
+    std::copy_n(units.begin(), count, piece);
+    text.append(piece, count);
     units.remove_prefix(count);
   }
 }
@@ -54,22 +64,27 @@ std::u16string to_automation_string(const Text& text) {
 }
 
 Text from_automation_string(std::u16string_view units) {
-  units = up_to_zero(units);
-  if (all_ascii(units)) return Text(units.begin(), units.end());
+  // A Text never holds a zero byte, so the string ends at its first zero unit.
+  if (all_ascii(units)) return Text(units.begin(), std::find(units.begin(), units.end(), u'\0'));
   // Room for the longest form (four bytes a unit) is taken once and filled only as far as
-  // the text reaches. Long runs of ASCII units are narrowed directly; what lies between is
-  // converted piece by piece into a small buffer and each piece appended.
+  // the text reaches. The units are taken a block at a time, so that they are still in the
+  // processor's cache when converted after the look for runs and the end: long runs of
+  // ASCII units are narrowed directly; what lies between is converted piece by piece into a
+  // small buffer and each piece appended. A block never ends between the two halves of a
+  // surrogate pair.
+  constexpr std::size_t block_units = 16384;
   Text text;
   text.reserve(units.size() * 4);
   prefer_large_pages(text.data(), text.capacity());
-  while (!units.empty()) {
-    const auto [run_start, run_end] = long_ascii_run(std::span(units.data(), units.size()));
+  for (;;) {
+    std::size_t block = std::min(units.size(), block_units);
+    if (block < units.size() && is_high_surrogate(units[block - 1])) --block;
+    const auto [run_start, run_end] = long_ascii_run(units.substr(0, block));
     append_converted(text, units.substr(0, run_start));
-    text.append(units.begin() + static_cast<std::ptrdiff_t>(run_start),
-                units.begin() + static_cast<std::ptrdiff_t>(run_end));
+    append_narrowed(text, units.substr(run_start, run_end - run_start));
+    if (run_end == units.size() || units[run_end] == u'\0') return text;
     units.remove_prefix(run_end);
   }
-  return text;
 }
 
 std::int32_t text_offset_of_units(const Text& text, std::size_t units) {

@@ -46,9 +46,9 @@ Text cookie_of(const Text& line) {
 
 // The bytes up to the first zero byte, as a Text holds no zero byte; the string's own
 // buffer is kept.
-Text text_up_to_zero(std::string bytes) {
-  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-  return bytes;
+Text text_up_to_zero(ResponseBody body) {
+  body.bytes.resize(body.text_length);
+  return std::move(body.bytes);
 }
 
 // The body decoded from `charset` by the stream component. The stream receives the bytes
@@ -59,13 +59,15 @@ Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& obj
   if (!automation_create(objects.stream, "Adodb.Stream")) {
     return text_up_to_zero(std::move(response_body));
   }
+  const std::string& body = response_body.bytes;
   Bytes bytes;
-  bytes.reserve(response_body.size());
+  bytes.reserve(body.size());
   prefer_large_pages(bytes.data(), bytes.capacity());
-  bytes.assign(response_body.begin(), response_body.end());
+  const auto* body_bytes = reinterpret_cast<const std::uint8_t*>(body.data());
+  bytes.assign(body_bytes, body_bytes + body.size());
   variant_assign(objects.body, std::move(bytes));
-  response_body.clear();
-  response_body.shrink_to_fit();  // the VARIANT holds the bytes now
+  // The VARIANT holds the bytes now.
+  std::string().swap(response_body.bytes);
   automation_set(objects.stream, "Type", std::int32_t{1});  // binary
   automation_set(objects.stream, "Mode", std::int32_t{3});  // read and write
   automation_call(objects.stream, "Open");
@@ -118,11 +120,12 @@ Text capture_response(const WinHttpFunctions& api, HINTERNET request, ResponseBo
   if (params.cookies) merge_cookies(*params.cookies, returned_cookies);
   if (params.returned_cookies) *params.returned_cookies = returned_cookies;
   if (params.returned_bytes) {
-    *params.returned_bytes = Bytes(response_body.begin(), response_body.end());
+    *params.returned_bytes = Bytes(response_body.bytes.begin(), response_body.bytes.end());
   }
 
   // The charset is looked for in the page's first 1024 bytes.
-  const Text page_start = text_up_to_zero(response_body.substr(0, 1024));
+  const Text page_start =
+      response_body.bytes.substr(0, std::min<std::size_t>(response_body.text_length, 1024));
   std::optional<Text> page_text;
   const ComInitialization com;
   if (objects.regex.create("<meta.+?charset=[^\\w]?([-\\w]+)", page_start)) {

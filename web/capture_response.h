@@ -9,9 +9,14 @@
 #include "text/types.h"
 #include "web/web_access.h"
 
-// The response body as read: any bytes, NUL included. It is held in a string, so that a
+// The response body as read: any bytes, NUL included. They are held in a string, so that a
 // page returned as read becomes the page text by a move instead of a copy.
-using ResponseBody = std::string;
+struct ResponseBody {
+  std::string bytes;
+  // How many bytes come before the first zero byte (all of them when none is zero): the
+  // part a Text can hold.
+  std::size_t text_length = 0;
+};
 
 // The automation objects the capture uses, held for the whole call of web_access and
 // released when it ends, whichever way it ends. Making the regular-expression object

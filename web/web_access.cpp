@@ -1,5 +1,7 @@
 #include "web/web_access.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/base/large_pages.h"
@@ -87,23 +89,47 @@ BOOL set_feature_option(const WinHttpFunctions& api, HINTERNET request, DWORD op
   return api.WinHttpSetOption(request, option, &value, sizeof(value));
 }
 
-// Reads the body to its end, each read sized by what the interface reports available (for
-// a body with a Content-Length, all of it at once); appends in place. Returns false when a
-// read failed (what was read before stays in `body`).
+// Reads are taken in slices that stay in the processor's cache, so that making room for a
+// slice, reading into it and looking for a zero byte in it cost one trip to memory.
+constexpr std::size_t read_slice = 256 * 1024;
+
+// Reads one slice of at most `size` bytes onto the end of `body`; false when the read
+// failed. Returns the bytes read in `read`.
+bool read_slice_into(const WinHttpFunctions& api, HINTERNET request, std::size_t size,
+                     ResponseBody& body, DWORD& read) {
+  std::string& bytes = body.bytes;
+  const std::size_t gathered = bytes.size();
+  bytes.resize(gathered + size);
+  read = 0;
+  const BOOL ok = api.WinHttpReadData(request, &bytes[gathered], static_cast<DWORD>(size), &read);
+  bytes.resize(gathered + (ok ? read : 0));
+  if (body.text_length == gathered) {
+    const auto* zero =
+        static_cast<const char*>(std::memchr(&bytes[gathered], 0, bytes.size() - gathered));
+    body.text_length = zero ? static_cast<std::size_t>(zero - bytes.data()) : bytes.size();
+  }
+  return ok;
+}
+
+// Reads the body to its end: room for what the interface reports available (for a body with
+// a Content-Length, all of it) is taken once, and that much is read in slices. Returns false
+// when a read failed (what was read before stays in `body`).
 bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
+  std::string& bytes = body.bytes;
   for (;;) {
     DWORD available = 0;
     if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) return true;
-    const std::size_t gathered = body.size();
-    if (gathered + available > body.capacity()) {
-      body.reserve(gathered + available);
-      prefer_large_pages(body.data(), body.capacity());
+    if (bytes.size() + available > bytes.capacity()) {
+      bytes.reserve(bytes.size() + available);
+      prefer_large_pages(bytes.data(), bytes.capacity());
     }
-    body.resize(gathered + available);
-    DWORD read = 0;
-    const BOOL ok = api.WinHttpReadData(request, &body[gathered], available, &read);
-    body.resize(gathered + (ok ? read : 0));
-    if (!ok) return false;
+    while (available > 0) {
+      DWORD read = 0;
+      const std::size_t size = std::min<std::size_t>(available, read_slice);
+      if (!read_slice_into(api, request, size, body, read)) return false;
+      if (read < size) break;
+      available -= static_cast<DWORD>(size);
+    }
   }
 }
 
@@ -180,8 +206,7 @@ class RequestPipeline {
     ++pump_passes_;
 
     const int timeout_ms = p.timeout_seconds > 0 ? p.timeout_seconds * 1000 : 30000;
-    if (!api.WinHttpSetTimeouts(handles_.request, timeout_ms, timeout_ms, timeout_ms,
-                                timeout_ms)) {
+    if (!api.WinHttpSetTimeouts(handles_.request, timeout_ms, timeout_ms, timeout_ms, timeout_ms)) {
       return failed(RequestFailure::timeouts);
     }
     ++pump_passes_;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/base/large_pages.h"
-#include "platform/codepage/ascii_run.h"
 #include "platform/codepage/iconv_handle.h"
+#include "platform/codepage/utf8_decoding.h"
 
 namespace {
 
@@ -22,10 +22,9 @@ class PieceDecoder {
 
   bool is_open() const { return converter_.is_open(); }
 
-  // Decodes `bytes`; `ends_input` tells whether the input ends with them, so that a sequence
-  // cut off at their end is one U+FFFD there and an undecodable byte elsewhere. False when
-  // iconv failed otherwise.
-  bool decode(std::span<const std::uint8_t> bytes, bool ends_input) {
+  // Decodes `bytes`, all of the input: a sequence cut off at their end is one U+FFFD there.
+  // False when iconv failed otherwise.
+  bool decode(std::span<const std::uint8_t> bytes) {
     char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
     std::size_t in_left = bytes.size();
     while (in_left > 0) {
@@ -34,7 +33,7 @@ class PieceDecoder {
       if (error != EILSEQ && error != EINVAL) return false;
       const bool euro = error == EILSEQ && euro_at_0x80_ && static_cast<unsigned char>(*in) == 0x80;
       decoded_ += euro ? u'\u20AC' : u'\uFFFD';
-      if (error == EINVAL && ends_input) break;
+      if (error == EINVAL) break;
       ++in;
       --in_left;
     }
@@ -75,22 +74,11 @@ std::optional<std::u16string> decode_to_utf16(std::span<const std::uint8_t> byte
   std::u16string decoded;
   decoded.reserve(bytes.size() + 1);
   prefer_large_pages(decoded.data(), decoded.capacity() * sizeof(char16_t));
+  if (decoding.is_utf8) {
+    append_utf8_as_utf16(bytes, decoded);
+    return decoded;
+  }
   PieceDecoder decoder(decoding, decoded);
-  if (!decoder.is_open()) return std::nullopt;
-  if (!decoding.ascii_stands_alone) {
-    if (!decoder.decode(bytes, true)) return std::nullopt;
-    return decoder.finish() ? std::optional(std::move(decoded)) : std::nullopt;
-  }
-
-  // Where a byte below 0x80 is always a character of its own and never part of another
-  // one's sequence (UTF-8), long runs of them are widened directly, and iconv decodes what
-  // lies between.
-  while (!bytes.empty()) {
-    const auto [run_start, run_end] = long_ascii_run(bytes);
-    if (!decoder.decode(bytes.first(run_start), run_start == bytes.size())) return std::nullopt;
-    decoded.append(bytes.begin() + static_cast<std::ptrdiff_t>(run_start),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(run_end));
-    bytes = bytes.subspan(run_end);
-  }
-  return decoder.finish() ? std::optional(std::move(decoded)) : std::nullopt;
+  if (!decoder.is_open() || !decoder.decode(bytes) || !decoder.finish()) return std::nullopt;
+  return decoded;
 }

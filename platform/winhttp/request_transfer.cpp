@@ -320,14 +320,14 @@ std::size_t RequestTransfer::on_body(char* data, std::size_t size, std::size_t c
   auto& transfer = *static_cast<RequestTransfer*>(self);
   const std::size_t length = size * count;
   std::size_t direct = 0;
-  if (transfer.direct_ != nullptr) {
+  if (transfer.direct_ != nullptr && transfer.direct_filled_ < transfer.direct_size_) {
     direct = std::min(length, transfer.direct_size_ - transfer.direct_filled_);
     std::memcpy(transfer.direct_ + transfer.direct_filled_, data, direct);
     transfer.direct_filled_ += direct;
   } else if (transfer.held() >= (transfer.promised() > 0 ? 1 : body_hold_limit)) {
     // With a Content-Length, what comes after the first piece waits in libcurl for a read
     // that takes it straight into the caller's buffer; without one, bytes are held up to a
-    // bounded amount.
+    // bounded amount. The same holds once a read has all it asked for.
     transfer.paused_ = true;
     return CURL_WRITEFUNC_PAUSE;  // libcurl keeps these bytes and hands them again on resume
   }

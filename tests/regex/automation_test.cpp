@@ -1,6 +1,11 @@
 #include "regex/automation.h"
 
+#include <string>
+
+#include "platform/codepage/code_page_text.h"
+#include "platform/codepage/codepage.h"
 #include "platform/com/com_init.h"
+#include "regex/automation_text.h"
 #include "tests/platform/com/balanced_runtime.h"
 #include "text/literal.h"
 
@@ -187,6 +192,28 @@ TEST_F(InitializedAutomationTest, LongPagesRecodeWhole) {
   utf8_page.push_back(0xFF);  // undecodable, at the very end
   expected += "\x84\x31\xA4\x37";
   EXPECT_EQ(recode_through_stream(utf8_page, "utf-8"), expected);
+}
+
+// Texts from the automation side end at their first zero unit and read as the converter
+// reads them, wherever runs of ASCII long enough to bypass it start and end, and wherever a
+// zero unit falls among them.
+TEST(AutomationTextTest, RunsOfAsciiAndZeroUnitsAnywhereGiveTheConvertedText) {
+  int checked = 0;
+  for (std::size_t lead = 0; lead < 5; ++lead) {
+    for (const std::size_t run :
+         {std::size_t{3}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{130}}) {
+      for (std::size_t zero_at = 0; zero_at <= lead + run + 2; zero_at += 1 + zero_at / 8) {
+        std::u16string units(lead, u'\u4e0b');
+        units += std::u16string(run, u'm') + u"\U0001F600" + std::u16string(run, u'n');
+        if (zero_at < units.size()) units[zero_at] = u'\0';
+        const std::u16string_view text = std::u16string_view(units).substr(0, units.find(u'\0'));
+        EXPECT_EQ(from_automation_string(units), encode_code_page(text, CP_ACP))
+            << "lead " << lead << ", run " << run << ", zero at " << zero_at;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace

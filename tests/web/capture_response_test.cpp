@@ -2,6 +2,7 @@
 // address, bytes, and the page recoded from the charset it declares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,26 @@ TEST_F(CaptureResponse, ReturnedBytesHoldTheWholeBodyAndThePageEndsAtAZeroByte) 
   const Text page = web_access({.address = server.url("/z"), .returned_bytes = &bytes});
   EXPECT_EQ(page, "abc");
   EXPECT_EQ(bytes, Bytes(body.begin(), body.end()));
+}
+
+// The body is read in slices of a fraction of a megabyte: the first zero byte is found
+// wherever it lies, in the first slice, in a later one or at a slice's edge.
+TEST_F(CaptureResponse, ThePageEndsAtTheFirstZeroByteWhereverItLies) {
+  const std::size_t length = 3 * 1024 * 1024 + 5;
+  const std::size_t zero_places[] = {0,     1000, 256 * 1024 - 1, 256 * 1024, 2 * 1024 * 1024 + 3,
+                                     length};
+  for (const std::size_t zero_at : zero_places) {
+    SCOPED_TRACE(zero_at);
+    std::string body(length, 'x');
+    if (zero_at < length) body[zero_at] = '\0';
+    if (zero_at + 10 < length) body[zero_at + 10] = '\0';  // a second one changes nothing
+    server.route("/z", Response::ok(body));
+    Bytes bytes;
+    const Text page = web_access({.address = server.url("/z"), .returned_bytes = &bytes});
+    EXPECT_EQ(page.size(), std::min(zero_at, length));
+    EXPECT_EQ(page, body.substr(0, page.size()));
+    EXPECT_TRUE(bytes == Bytes(body.begin(), body.end()));
+  }
 }
 
 struct RecodingCase {

@@ -2,6 +2,7 @@
 // raw response head, streamed bodies, and the failures of the exchange itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,15 +252,17 @@ TEST_F(RequestTest, RefusesCallsOutOfOrderAndUnknownHandles) {
   EXPECT_FALSE(api.WinHttpCloseHandle(request));
 }
 
-// Reads a response's body by hand: the number each availability query gave, the bytes,
-// and the error of the query that ended reading (0 when the body ended normally).
+// Reads a response's body by hand, each read asking for what the query offered, or at most
+// `read_limit` bytes: the number each availability query gave, the bytes, and the error of
+// the query that ended reading (0 when the body ended normally).
 struct ReadByHand {
   std::vector<DWORD> available;
   std::string body;
   DWORD error = 0;
 };
 
-ReadByHand read_by_hand(const TestServer& server, const char16_t* path) {
+ReadByHand read_by_hand(const TestServer& server, const char16_t* path,
+                        DWORD read_limit = 0xFFFFFFFF) {
   const WinHttpFunctions& api = *winhttp_functions();
   ReadByHand result;
   HINTERNET session = api.WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
@@ -276,9 +279,10 @@ ReadByHand read_by_hand(const TestServer& server, const char16_t* path) {
     }
     if (available == 0) break;
     result.available.push_back(available);
-    std::string piece(available, '\0');
+    const DWORD wanted = std::min(available, read_limit);
+    std::string piece(wanted, '\0');
     DWORD read = 0;
-    EXPECT_TRUE(api.WinHttpReadData(request, piece.data(), available, &read));
+    EXPECT_TRUE(api.WinHttpReadData(request, piece.data(), wanted, &read));
     result.body.append(piece, 0, read);
   }
   for (HINTERNET h : {request, connection, session}) api.WinHttpCloseHandle(h);
@@ -315,6 +319,21 @@ TEST_F(RequestTest, AvailableCountsWhatTheContentLengthPromisesWithinABound) {
   EXPECT_LE(claimed.available[0], 3u + 64 * 1024 * 1024);
   EXPECT_EQ(claimed.body, "abc");
   EXPECT_EQ(claimed.error, ERROR_WINHTTP_CONNECTION_ERROR);
+}
+
+// Reads that ask for less than a body with a length offers take it in order, the bytes that
+// arrive beyond a read waiting for the next.
+TEST_F(RequestTest, ReadsSmallerThanWhatIsOfferedTakeTheBodyInOrder) {
+  std::string body;
+  for (int i = 0; body.size() < 3 * 1024 * 1024 + 11; ++i) body += static_cast<char>(i * 13 % 251);
+  TestServer server;
+  server.route("/length", Response::ok(body, "application/octet-stream"));
+  for (const DWORD read_limit : {DWORD{1000}, DWORD{64 * 1024}, DWORD{1024 * 1024}}) {
+    SCOPED_TRACE(read_limit);
+    const ReadByHand slices = read_by_hand(server, u"/length", read_limit);
+    EXPECT_TRUE(slices.body == body) << "body differs, size " << slices.body.size();
+    EXPECT_EQ(slices.error, 0u);
+  }
 }
 
 }  // namespace
