@@ -1,5 +1,7 @@
 // The download command from the button to the saved file, against a local HTTP server, with
 // the songs written to this test's own run directory and the message boxes answered.
+#include "app/command/download_command.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -17,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/download_song.h"
-#include "app/main_window.h"
-#include "app/run_directory.h"
-#include "app/system_text.h"
+#include "app/command/run_directory.h"
+#include "app/command/text_encoding.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_text.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
 #include "platform/inet/media_client.h"
@@ -418,7 +420,15 @@ class SaveSong : public testing::Test {
   }
 
   Text download(const MediaProgress& progress = {}) {
-    return download_song(server_.url("/share"), directory_.path().string(), progress);
+    return download_into(directory_.path().string(), progress).message;
+  }
+  DownloadOutcome download_into(const std::string& directory, const MediaProgress& progress = {}) {
+    return download_command(server_.url("/share"),
+                            {.save_folder_places = {.run_directory = directory,
+                                                    .run_directory_writable = true,
+                                                    .music_folder = {},
+                                                    .home_folder = {}},
+                             .progress = progress});
   }
   // Serves `media_path` as the work's media.
   void serve_media_at(const std::string& media_path) {
@@ -437,8 +447,10 @@ class SaveSong : public testing::Test {
 TEST_F(SaveSong, ADirectoryWhoseNameIsNotUtf8IsWrittenAsTheSystemNamesIt) {
   const std::string directory = directory_.path().string() + "/songs-\xFF\xFE";
   ASSERT_TRUE(std::filesystem::create_directory(directory));
-  EXPECT_EQ(download_song(server_.url("/share"), directory, {}),
-            "Song" + gbk_literal(u8"下载成功"));
+  const DownloadOutcome outcome = download_into(directory);
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(outcome.message, "Song" + gbk_literal(u8"下载成功"));
+  EXPECT_EQ(outcome.saved_path, directory + "/Song.mp3");
   EXPECT_TRUE(read_file(directory + "/Song.mp3") == media_);
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "app/process_events.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/override_cursor.h"
+#include "app/qt/process_events.h"
 #include "app/qt/user_folders.h"
 #include "tests/app/temporary_directory.h"
 

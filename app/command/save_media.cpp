@@ -1,9 +1,9 @@
-#include "app/save_media.h"
+#include "app/command/save_media.h"
 
 #include <optional>
 
-#include "app/receive_media.h"
-#include "app/temporary_file.h"
+#include "app/command/receive_media.h"
+#include "app/command/temporary_file.h"
 
 SaveOutcome save_media(std::string_view address, const std::string& target,
                        const MediaProgress& progress) {

@@ -1,4 +1,4 @@
-#include "app/process_events.h"
+#include "app/qt/process_events.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,12 +10,12 @@
 #include <QWindow>
 #include <limits>
 
+#include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
-#include "app/download_song.h"
-#include "app/message_box.h"
+#include "app/command/run_directory.h"
+#include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
-#include "app/run_directory.h"
-#include "app/system_text.h"
+#include "app/qt/qt_text.h"
 
 namespace {
 
@@ -98,7 +98,9 @@ void MainWindow::on_download_clicked() {
   Text message;
   {
     const OverrideCursor busy(Qt::WaitCursor);
-    message = download_song(from_qstring(编辑框1->text()), run_directory_path());
+    DownloadServices services;
+    services.save_folder_places.run_directory = run_directory_path();
+    message = download_command(from_qstring(编辑框1->text()), services).message;
   }
   // A nested run's message may come while the outer run is still busy: the box gets the
   // ordinary pointer all the same.
