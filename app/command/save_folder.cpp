@@ -1,5 +1,6 @@
 #include "app/command/save_folder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,7 +9,8 @@
 bool is_writable_directory(const std::string& directory) {
   const std::string path = directory.empty() ? "/" : directory;
   std::error_code error;
-  return std::filesystem::is_directory(path, error) && access(path.c_str(), W_OK | X_OK) == 0;
+  return std::filesystem::is_directory(path, error) &&
+         faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::string choose_save_folder(const SaveFolderPlaces& places) {

@@ -8,14 +8,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
 #include "app/command/run_directory.h"
+#include "app/qt/keep_window_alive.h"
 #include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/title_bar_progress.h"
+#include "app/qt/user_folders.h"
 
 namespace {
 
@@ -39,6 +44,15 @@ QFont label_font() {
   font.setStrikeOut(false);
   font.setStyleStrategy(QFont::PreferQuality);
   return font;
+}
+
+// Beside the program when it may write there, otherwise the user's music or home folder.
+SaveFolderPlaces save_folder_places() {
+  const std::string run_directory = run_directory_path();
+  return {.run_directory = run_directory,
+          .run_directory_writable = is_writable_directory(run_directory),
+          .music_folder = music_folder(),
+          .home_folder = home_folder()};
 }
 
 }  // namespace
@@ -98,10 +112,18 @@ void MainWindow::on_download_clicked() {
   Text message;
   {
     const OverrideCursor busy(Qt::WaitCursor);
-    DownloadServices services;
-    services.save_folder_places.run_directory = run_directory_path();
-    message = download_command(from_qstring(编辑框1->text()), services).message;
+    TitleBarProgress progress(this);
+    message = download_command(from_qstring(编辑框1->text()),
+                               {.save_folder_places = save_folder_places(),
+                                .progress =
+                                    [&progress](std::int64_t received, std::int64_t total) {
+                                      return progress.report(received, total);
+                                    }})
+                  .message;
   }
+  // Clicks and keys made during the media download wait for the message box's loop, as they
+  // would in the window system's queue.
+  release_held_input();
   // A nested run's message may come while the outer run is still busy: the box gets the
   // ordinary pointer all the same.
   const OverrideCursor pointer(Qt::ArrowCursor);

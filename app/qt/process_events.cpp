@@ -1,14 +1,12 @@
 #include "app/qt/process_events.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include "app/qt/keep_window_alive.h"
+
 void process_events() {
-  // The pass that keeps the window alive during a transfer leaves clicks and keys queued, and
-  // the X11 platform then sees no pending events until the next one arrives. A wake-up makes
-  // this pass take them, so a click made during the fetch is handled here, as it always was.
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-    dispatcher->wakeUp();
-  }
+  // Clicks and keys held back while the window was only kept alive are handled here first,
+  // in the order they came, as if they had waited in the queue.
+  release_held_input();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -3,6 +3,7 @@
 #include "app/command/download_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -172,24 +173,28 @@ TEST_F(DownloadCommand, SavesTheMediaUnderTheTitleAndSaysSo) {
 TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejected) {
   server_.route("/deleted", Response::ok("<html><body>work deleted</body></html>", "text/html"));
   server_.route("/missing", Response::status(404, "Not Found", "vkey"));
+  // When the page could not be fetched at all, a second line tells why, so a machine that is
+  // offline is not told that the link is wrong.
+  const QString bad_address = QStringLiteral("\n701 解析URL地址失败!");
   struct Case {
     const char* name;
     std::string link;
+    QString second_line;
   };
   const Case cases[] = {
-      {"empty box", ""},
-      {"page without vkey", server_.url("/deleted")},
-      {"unreachable server", unreachable_url("/share")},
-      {"not a link", "just some words"},
-      {"scheme only", "http://"},
-      {"unsupported scheme", "ftp://127.0.0.1/share"},
+      {"empty box", "", bad_address},
+      {"page without vkey", server_.url("/deleted"), {}},
+      {"refused port", unreachable_url("/share"), QStringLiteral("\n711 发送请求失败!")},
+      {"not a link", "just some words", bad_address},
+      {"scheme only", "http://", bad_address},
+      {"unsupported scheme", "ftp://127.0.0.1/share", bad_address},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t shown_before = answerer_.shown().size();
     download(c.link);
     ASSERT_EQ(answerer_.shown().size(), shown_before + 1);
-    EXPECT_EQ(answerer_.shown().back().text, rejected_link);
+    EXPECT_EQ(answerer_.shown().back().text, rejected_link + c.second_line);
     EXPECT_TRUE(edit_box_->text().isEmpty());
     EXPECT_TRUE(songs().empty());
   }
@@ -206,16 +211,30 @@ TEST_F(DownloadCommand, APageWithoutTitleSavesDotMp3) {
   EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("下载成功")});
 }
 
-TEST_F(DownloadCommand, DownloadingTheSameWorkAgainReplacesTheFile) {
+TEST_F(DownloadCommand, DownloadingTheSameRecordingAgainReplacesTheFile) {
   const std::string link = serve_work("/share/again", "Again");
   download(link);
-  const std::string second = media_bytes(1'000, 99);
-  server_.route("/media.mp3", Response::ok(second, "audio/mpeg"));
   download(link);
   EXPECT_EQ(songs(), std::vector<std::string>{"Again.mp3"});
-  EXPECT_EQ(song("Again.mp3"), second);
+  EXPECT_TRUE(song("Again.mp3") == media_);
   EXPECT_EQ(answerer_.texts(), (std::vector<QString>{QStringLiteral("Again下载成功"),
                                                      QStringLiteral("Again下载成功")}));
+}
+
+TEST_F(DownloadCommand, ADifferentRecordingOfTheSameTitleIsKeptBesideTheEarlierOnes) {
+  const std::string link = serve_work("/share/twice", "Twice");
+  write_test_file(run_directory_ / "Twice.mp3", "the first recording");
+  write_test_file(run_directory_ / "Twice (2).mp3", "the second recording");
+  download(link);
+  // Once more with the same recording: the numbered copy holds it already and is replaced.
+  download(link);
+
+  EXPECT_EQ(songs(), (std::vector<std::string>{"Twice (2).mp3", "Twice (3).mp3", "Twice.mp3"}));
+  EXPECT_EQ(song("Twice.mp3"), "the first recording");
+  EXPECT_EQ(song("Twice (2).mp3"), "the second recording");
+  EXPECT_TRUE(song("Twice (3).mp3") == media_);
+  const QString kept = QStringLiteral("Twice下载成功\n已保存为：Twice (3).mp3");
+  EXPECT_EQ(answerer_.texts(), (std::vector<QString>{kept, kept}));
 }
 
 TEST_F(DownloadCommand, AFailedMediaDownloadKeepsTheEarlierSong) {
@@ -304,7 +323,8 @@ TEST_F(DownloadCommand, TheLinkIsSentAsTyped) {
            QStringLiteral(" "));
   // Surrounding blanks are not removed, and such an address is no usable link.
   EXPECT_EQ(server_.request_count(), 0u);
-  EXPECT_EQ(answerer_.texts(), std::vector<QString>{rejected_link});
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{rejected_link + QStringLiteral("\n701 解析URL地址失败!")});
   EXPECT_TRUE(songs().empty());
 }
 
@@ -516,7 +536,10 @@ TEST_F(SaveSong, AFullDiskSaysWhereAndKeepsTheEarlierSong) {
 }
 
 TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
-  write_test_file(saved_path(), "the earlier song");
+  // The same recording, so the new copy goes to the same name rather than beside it.
+  write_test_file(saved_path(), media_);
+  struct stat before {};
+  ASSERT_EQ(stat(saved_path().c_str(), &before), 0);
   std::filesystem::permissions(saved_path(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
@@ -525,7 +548,9 @@ TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
     ASSERT_TRUE(user.ready());
     EXPECT_EQ(download(), write_failure());
   }
-  EXPECT_EQ(read_file(saved_path()), "the earlier song");
+  struct stat after {};
+  ASSERT_EQ(stat(saved_path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
 }
 
