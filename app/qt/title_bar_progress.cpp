@@ -29,6 +29,8 @@ bool TitleBarProgress::report(std::int64_t received, std::int64_t total) {
   }
   keep_window_alive();
   if (!is_open(window_)) return !open_at_start_;
+  // Before the first byte the response's length may not be known yet.
+  if (received == 0) return true;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_shown_ >= shortest_update_gap) {
     last_shown_ = now;

@@ -15,9 +15,9 @@ class TitleBarProgress {
   TitleBarProgress(const TitleBarProgress&) = delete;
   TitleBarProgress& operator=(const TitleBarProgress&) = delete;
 
-  // The download command's progress callback: shows `received` of `total` (-1 unknown) at
-  // most every 100 ms and keeps the window alive; false once the window was closed during the
-  // media download.
+  // The download command's progress callback: shows `received` of `total` (-1 unknown), once
+  // the first byte is in, at most every 100 ms and keeps the window alive; false once the window
+  // was closed during the media download.
   bool report(std::int64_t received, std::int64_t total);
 
  private:

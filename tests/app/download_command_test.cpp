@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include "platform/winhttp/winhttp.h"
 #include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
+#include "tests/app/scoped_environment.h"
 #include "tests/app/temporary_directory.h"
 #include "tests/app/test_text.h"
 #include "tests/app/unprivileged_user.h"
@@ -425,6 +429,107 @@ TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {
     EXPECT_TRUE(window_.isNull());
     std::filesystem::remove(run_directory_ / "Closed.mp3");
   }
+}
+
+TEST_F(DownloadCommand, TheTitleBarShowsTheProgressOfASlowDownload) {
+  const std::string media = media_bytes(400'000, 5);
+  struct Case {
+    const char* name;
+    Response::Framing framing;
+    QRegularExpression progress;
+  };
+  const Case cases[] = {
+      {"length known", Response::Framing::content_length,
+       QRegularExpression(QStringLiteral("^\\d{1,3}% - by:Tolvane$"))},
+      {"length unknown", Response::Framing::chunked,
+       QRegularExpression(QStringLiteral("^\\d+\\.\\d MiB - by:Tolvane$"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Response slow = Response::ok(media, "audio/mpeg");
+    slow.framing = c.framing;
+    slow.piece_size = 40'000;
+    slow.delay_per_piece = std::chrono::milliseconds(50);
+    server_.route("/media/slow", slow);
+    std::vector<QString> titles;
+    const EventWatcher watcher(window_.data(), QEvent::WindowTitleChange,
+                               [this, &titles] { titles.push_back(window_->windowTitle()); });
+
+    download(serve_work("/share/slow", "Slow", "/media/slow"));
+
+    ASSERT_GE(titles.size(), 3u) << "progress shown more than once, then the caption";
+    EXPECT_EQ(titles.back(), QStringLiteral("by:Tolvane"));
+    titles.pop_back();
+    for (const QString& title : titles)
+      EXPECT_TRUE(c.progress.match(title).hasMatch()) << title.toStdString();
+    EXPECT_NE(titles.front(), titles.back()) << "the progress moves";
+    EXPECT_TRUE(song("Slow.mp3") == media);
+    std::filesystem::remove(run_directory_ / "Slow.mp3");
+  }
+}
+
+TEST_F(DownloadCommand, ClosingTheWindowDuringTheMediaDownloadEndsItAndLeavesNoFile) {
+  QWindow* const handle = window_->windowHandle();
+  std::atomic<bool> sent_whole{false};
+  // A long song that arrives slowly; once part of it is out, the window manager asks the
+  // window to close, as on a click of the close box or Alt+F4.
+  server_.route("/media/long", [handle, &sent_whole](const test_support::RecordedRequest&,
+                                                     test_support::Exchange& exchange) {
+    const std::size_t pieces = 50;
+    const std::string piece(2'000, 'x');
+    exchange.write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
+                   std::to_string(pieces * piece.size()) + "\r\n\r\n");
+    for (std::size_t sent = 0; sent < pieces; ++sent) {
+      if (sent == 5) QCoreApplication::postEvent(handle, new QCloseEvent);
+      if (!exchange.write(piece) || !exchange.pause(std::chrono::milliseconds(100))) return;
+    }
+    sent_whole = true;
+  });
+
+  download(serve_work("/share/long", "Long", "/media/long"));
+
+  EXPECT_FALSE(sent_whole) << "the download stopped";
+  EXPECT_TRUE(songs().empty()) << "neither the song nor a temporary file";
+  EXPECT_TRUE(answerer_.shown().empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window_.isNull());
+}
+
+TEST_F(DownloadCommand, ARunDirectoryItMayNotWriteSendsTheSongToTheMusicFolder) {
+  const TemporaryDirectory home;
+  const ScopedEnvironment home_variable("HOME", home.path().string());
+  const ScopedEnvironment config_variable("XDG_CONFIG_HOME", (home.path() / ".config").string());
+  const std::string link = serve_work("/share/elsewhere", "Elsewhere");
+  std::filesystem::permissions(run_directory_,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  {
+    const UnprivilegedUser user(home.path());
+    ASSERT_TRUE(user.ready());
+    download(link);
+  }
+  std::filesystem::permissions(run_directory_, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  const std::filesystem::path saved = home.path() / "Music" / "Elsewhere.mp3";
+  EXPECT_TRUE(read_file(saved) == media_) << "the music folder is made when missing";
+  EXPECT_TRUE(songs().empty());
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{QStringLiteral("Elsewhere下载成功\n已保存到：") +
+                                 QString::fromStdString(saved.string())});
+}
+
+TEST_F(DownloadCommand, ASharedMessageWithWordsAroundTheLinkSavesTheSong) {
+  const std::string link = serve_work("/share/pasted", "Pasted");
+  download(QStringLiteral("  快来听我唱的《Pasted》") + QString::fromStdString(link) +
+           QStringLiteral("（来自@全民K歌） "));
+
+  EXPECT_EQ(songs(), std::vector<std::string>{"Pasted.mp3"});
+  EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("Pasted下载成功")});
+  ASSERT_GE(server_.request_count(), 1u);
+  EXPECT_EQ(server_.requests()[0].target, "/share/pasted");
 }
 
 // The command itself, saving into a directory of the test's own, with the message it returns.
