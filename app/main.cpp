@@ -1,7 +1,10 @@
-// songsaver: saves a song of the karaoke-sharing service, given its share link, beside the
-// program as "<title>.mp3".
+// songsaver: saves a song of the karaoke-sharing service, given its share link, as
+// "<title>.mp3": with links on the command line, one after another without a window;
+// otherwise through its window.
+#include "app/cli/command_line.h"
+#include "app/cli/command_line_choice.h"
 #include "app/qt/window_main.h"
 
 int main(int argc, char** argv) {
-  return run_window(argc, argv);
+  return wants_command_line(argc, argv) ? run_command_line(argc, argv) : run_window(argc, argv);
 }
