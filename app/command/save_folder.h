@@ -11,7 +11,8 @@ struct SaveFolderPlaces {
   std::string home_folder = {};
 };
 
-// Whether the program may create files in `directory` (as the effective user).
+// Whether the program may create files in `directory` (as the effective user); each system
+// answers it its own way.
 bool is_writable_directory(const std::string& directory);
 
 // The run directory when it is writable; otherwise the music folder, created when missing,
