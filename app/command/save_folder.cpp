@@ -1,15 +1,7 @@
 #include "app/command/save_folder.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
-
-bool is_writable_directory(const std::string& directory) {
-  const std::string path = directory.empty() ? "/" : directory;
-  std::error_code error;
-  return std::filesystem::is_directory(path, error) && access(path.c_str(), W_OK | X_OK) == 0;
-}
 
 std::string choose_save_folder(const SaveFolderPlaces& places) {
   if (places.run_directory_writable) return places.run_directory;

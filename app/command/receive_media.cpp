@@ -1,4 +1,4 @@
-#include "app/receive_media.h"
+#include "app/command/receive_media.h"
 
 #include <cstdint>
 

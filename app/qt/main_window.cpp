@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,14 +8,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <cstdint>
 #include <limits>
+#include <string>
 
+#include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
-#include "app/download_song.h"
-#include "app/message_box.h"
+#include "app/command/run_directory.h"
+#include "app/qt/keep_window_alive.h"
+#include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
-#include "app/run_directory.h"
-#include "app/system_text.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/title_bar_progress.h"
+#include "app/qt/user_folders.h"
 
 namespace {
 
@@ -39,6 +44,15 @@ QFont label_font() {
   font.setStrikeOut(false);
   font.setStyleStrategy(QFont::PreferQuality);
   return font;
+}
+
+// Beside the program when it may write there, otherwise the user's music or home folder.
+SaveFolderPlaces save_folder_places() {
+  const std::string run_directory = run_directory_path();
+  return {.run_directory = run_directory,
+          .run_directory_writable = is_writable_directory(run_directory),
+          .music_folder = music_folder(),
+          .home_folder = home_folder()};
 }
 
 }  // namespace
@@ -94,12 +108,24 @@ void MainWindow::on_download_clicked() {
   // While the page is fetched, queued events are handled: a click there runs a nested
   // download to its end, and the window may be closed or even destroyed meanwhile. A closed
   // window gets no message and a destroyed one is not touched; the song is saved anyway.
+  // Closing the window while the song itself downloads stops the download instead (see
+  // TitleBarProgress), and nothing is saved.
   const QPointer<MainWindow> window(this);
   Text message;
   {
     const OverrideCursor busy(Qt::WaitCursor);
-    message = download_song(from_qstring(编辑框1->text()), run_directory_path());
+    TitleBarProgress progress(this);
+    message = download_command(from_qstring(编辑框1->text()),
+                               {.save_folder_places = save_folder_places(),
+                                .progress =
+                                    [&progress](std::int64_t received, std::int64_t total) {
+                                      return progress.report(received, total);
+                                    }})
+                  .message;
   }
+  // Clicks and keys made during the media download wait for the message box's loop, as they
+  // would in the window system's queue.
+  release_held_input();
   // A nested run's message may come while the outer run is still busy: the box gets the
   // ordinary pointer all the same.
   const OverrideCursor pointer(Qt::ArrowCursor);

@@ -1,10 +1,10 @@
-#include "app/download_file.h"
+#include "app/command/download_file.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/receive_media.h"
-#include "app/system_text.h"
+#include "app/command/receive_media.h"
+#include "app/command/text_encoding.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class TemporaryFile {
  public:
@@ -17,6 +18,10 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   bool is_open() const { return descriptor_ >= 0; }
+  // Where the file is while it is being written.
+  const std::string& path() const { return path_; }
+  // Puts the file in place under `target` instead; it must lie in the same directory.
+  void set_target(std::string target) { target_ = std::move(target); }
   // Appends all `size` bytes; false on the first failed write.
   bool write(const std::uint8_t* data, std::size_t size);
   // Flushes the content to disk, closes the file and renames it over the target. False when

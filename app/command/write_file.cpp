@@ -1,7 +1,7 @@
-#include "app/write_file.h"
+#include "app/command/write_file.h"
 
-#include "app/system_text.h"
-#include "app/temporary_file.h"
+#include "app/command/temporary_file.h"
+#include "app/command/text_encoding.h"
 
 bool write_file(const Text& path, const Bytes& data) {
   TemporaryFile file(text_to_utf8(path));

@@ -1,12 +1,12 @@
-#include "app/save_media.h"
+#include "app/command/save_media.h"
 
 #include <optional>
 
-#include "app/receive_media.h"
-#include "app/temporary_file.h"
+#include "app/command/receive_media.h"
+#include "app/command/temporary_file.h"
 
 SaveOutcome save_media(std::string_view address, const std::string& target,
-                       const MediaProgress& progress) {
+                       const MediaProgress& progress, const FinalTarget& final_target) {
   // Made when the first byte of a successful body arrives, so that a failed download
   // touches nothing on disk.
   std::optional<TemporaryFile> file;
@@ -24,5 +24,6 @@ SaveOutcome save_media(std::string_view address, const std::string& target,
   const bool received = receive_media(address, file_sink);
   if (write_failed) return SaveOutcome::write_failed;
   if (!received || !file) return SaveOutcome::download_failed;
+  if (final_target) file->set_target(final_target(file->path()));
   return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
 }

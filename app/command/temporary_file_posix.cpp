@@ -1,5 +1,3 @@
-#include "app/temporary_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "app/command/temporary_file.h"
 
 namespace {
 

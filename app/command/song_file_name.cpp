@@ -1,10 +1,10 @@
-#include "app/song_file_name.h"
+#include "app/command/song_file_name.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
 
-#include "app/system_text.h"
+#include "app/command/text_encoding.h"
 
 namespace {
 
