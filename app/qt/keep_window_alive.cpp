@@ -82,6 +82,10 @@ class InputHold : public QObject {
   std::vector<HeldEvent> held_;
 };
 
+// The window whose closing ends the running download's transfers; none outside a download.
+QPointer<QWidget> watched_window;
+bool watching = false;
+
 InputHold* input_hold() {
   static QPointer<InputHold> hold;
   if (!hold && QCoreApplication::instance() != nullptr) {
@@ -104,4 +108,20 @@ void keep_window_alive() {
 
 void release_held_input() {
   if (InputHold* hold = input_hold()) hold->release();
+}
+
+TransfersEndWithWindow::TransfersEndWithWindow(QWidget* window)
+    : outer_watching_(watching), outer_(watched_window) {
+  watched_window = window;
+  watching = true;
+}
+
+TransfersEndWithWindow::~TransfersEndWithWindow() {
+  watched_window = outer_;
+  watching = outer_watching_;
+}
+
+bool keep_window_alive_while_shown() {
+  keep_window_alive();
+  return !watching || (watched_window && watched_window->isVisible());
 }

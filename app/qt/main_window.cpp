@@ -106,14 +106,14 @@ MainWindow::MainWindow()
 
 void MainWindow::on_download_clicked() {
   // While the page is fetched, queued events are handled: a click there runs a nested
-  // download to its end, and the window may be closed or even destroyed meanwhile. A closed
-  // window gets no message and a destroyed one is not touched; the song is saved anyway.
-  // Closing the window while the song itself downloads stops the download instead (see
-  // TitleBarProgress), and nothing is saved.
+  // download to its end, and the window may be closed or even destroyed meanwhile. Closing
+  // the window ends the download: the page fetch and the media download are given up, nothing
+  // is saved, a closed window gets no message and a destroyed one is not touched.
   const QPointer<MainWindow> window(this);
   Text message;
   {
     const OverrideCursor busy(Qt::WaitCursor);
+    const TransfersEndWithWindow transfers(this);
     TitleBarProgress progress(this);
     message = download_command(from_qstring(编辑框1->text()),
                                {.save_folder_places = save_folder_places(),

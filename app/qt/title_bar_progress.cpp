@@ -23,12 +23,8 @@ TitleBarProgress::~TitleBarProgress() {
 }
 
 bool TitleBarProgress::report(std::int64_t received, std::int64_t total) {
-  if (!started_) {
-    started_ = true;
-    open_at_start_ = is_open(window_);
-  }
   keep_window_alive();
-  if (!is_open(window_)) return !open_at_start_;
+  if (!is_open(window_)) return false;
   // Before the first byte the response's length may not be known yet.
   if (received == 0) return true;
   const auto now = std::chrono::steady_clock::now();

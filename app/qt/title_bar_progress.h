@@ -1,7 +1,7 @@
 #pragma once
 // A download's progress in the window's title bar, in front of the caption, while the window
-// is kept alive; the caption returns to "by:Tolvane" when the guard ends. Closing the window
-// while the media downloads stops the download.
+// is kept alive; the caption returns to "by:Tolvane" when the guard ends. A window that is
+// closed, during the page fetch or the media download, stops the download.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,14 +17,10 @@ class TitleBarProgress {
 
   // The download command's progress callback: shows `received` of `total` (-1 unknown), once
   // the first byte is in, at most every 100 ms and keeps the window alive; false once the window
-  // was closed during the media download.
+  // is closed.
   bool report(std::int64_t received, std::int64_t total);
 
  private:
   QPointer<QWidget> window_;
-  // Whether the window was open when the media began to arrive: one closed before that (while
-  // the page was fetched) does not stop the download.
-  bool open_at_start_ = false;
-  bool started_ = false;
   std::chrono::steady_clock::time_point last_shown_;
 };

@@ -33,7 +33,7 @@ int run_window(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::current_path(directory.empty() ? "/" : directory, ignored);
   set_event_pump(&process_events);
-  set_waiting_hook(&keep_window_alive);
+  set_waiting_hook(&keep_window_alive_while_shown);
   on_startup();
   auto* window = new MainWindow;  // deletes itself when closed
   window->show();

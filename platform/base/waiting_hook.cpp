@@ -8,6 +8,6 @@ void set_waiting_hook(WaitingHook hook) {
   installed_hook = hook;
 }
 
-void run_waiting_hook() {
-  if (installed_hook) installed_hook();
+bool run_waiting_hook() {
+  return installed_hook == nullptr || installed_hook();
 }

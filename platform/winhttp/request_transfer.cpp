@@ -191,7 +191,11 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
   auto last_activity = std::chrono::steady_clock::now();
   std::uint64_t activity_seen = activity_;
   while (!finished_ && !reached()) {
-    run_waiting_hook();
+    if (!run_waiting_hook()) {
+      cancelled_ = true;
+      finish(CURLE_ABORTED_BY_CALLBACK);
+      break;
+    }
     if (ends_at_final_head_ && head_->final_head_complete()) {
       finish(CURLE_OK);
       break;
@@ -258,6 +262,7 @@ void RequestTransfer::finish(CURLcode result) {
 }
 
 DWORD RequestTransfer::failure_code() const {
+  if (cancelled_) return ERROR_WINHTTP_OPERATION_CANCELLED;
   if (timed_out_) return ERROR_WINHTTP_TIMEOUT;
   if (refused_redirect_) return ERROR_WINHTTP_REDIRECT_FAILED;
   switch (result_) {

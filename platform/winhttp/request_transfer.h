@@ -118,4 +118,5 @@ class RequestTransfer {
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   bool timed_out_ = false;
+  bool cancelled_ = false;  // the caller's waiting hook gave the wait up
 };

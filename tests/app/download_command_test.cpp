@@ -411,18 +411,36 @@ TEST_F(DownloadCommand, TheWindowRepaintsUnderABusyCursorWhileThePageIsFetched) 
   EXPECT_TRUE(song("Alive.mp3") == media_);
 }
 
-TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {
+// Closing the window ends the download wherever it stands: nothing is saved, no message is
+// shown, no temporary file stays behind. The close comes through the command's own event pass
+// once the page is in (a key, or the window destroyed), or through the keep-alive pass while
+// the page is still awaited (the window system's close request), which gives the page up.
+TEST_F(DownloadCommand, ClosingTheWindowDuringARequestSavesNothing) {
   Response slow = Response::ok(share_page(server_.url("/media.mp3"), "Closed"), "text/html");
   slow.delay_before_body = std::chrono::milliseconds(300);
   server_.route("/share/slow", slow);
+  Response slower = slow;
+  slower.delay_before_body = std::chrono::seconds(3);
+  server_.route("/share/slower", slower);
   struct Case {
     const char* name;
+    const char* link;
     std::function<void(QPointer<MainWindow>&)> close;
   };
   const Case cases[] = {
-      {"closed with Esc",
-       [](QPointer<MainWindow>& window) { QTest::keyClick(window.data(), Qt::Key_Escape); }},
-      {"destroyed", [](QPointer<MainWindow>& window) { delete window.data(); }},
+      {"closed with Esc", "/share/slow",
+       [](QPointer<MainWindow>& window) {
+         QTimer::singleShot(50, qApp, [&window] { QTest::keyClick(window.data(), Qt::Key_Escape); });
+       }},
+      {"destroyed", "/share/slow",
+       [](QPointer<MainWindow>& window) {
+         QTimer::singleShot(50, qApp, [&window] { delete window.data(); });
+       }},
+      {"closed by the window system while the page is awaited", "/share/slower",
+       [](QPointer<MainWindow>& window) {
+         QMetaObject::invokeMethod(window.data(), [&window] { window->close(); },
+                                   Qt::QueuedConnection);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -432,15 +450,16 @@ TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {
       edit_box_ = window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"));
       button_ = window_->findChild<QPushButton*>(QStringLiteral("按钮1"));
     }
-    QTimer::singleShot(50, qApp, [this, &c] { c.close(window_); });
-    edit_box_->setText(QString::fromStdString(server_.url("/share/slow")));
+    c.close(window_);
+    edit_box_->setText(QString::fromStdString(server_.url(c.link)));
+    const auto started = std::chrono::steady_clock::now();
     button_->click();  // the window may go away inside: no mouse event of its own on the stack
 
-    EXPECT_TRUE(song("Closed.mp3") == media_);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(songs().empty()) << "no song and no temporary file";
     EXPECT_TRUE(answerer_.shown().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window_.isNull());
-    std::filesystem::remove(run_directory_ / "Closed.mp3");
   }
 }
 

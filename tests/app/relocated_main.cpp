@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     install_chinese_translation(application);
     set_event_pump(&process_events);
-    set_waiting_hook(&keep_window_alive);
+    set_waiting_hook(&keep_window_alive_while_shown);
     testing::InitGoogleTest(&argc, argv);
     status = RUN_ALL_TESTS();
   }

@@ -289,7 +289,10 @@ TEST_F(TransportTest, WaitingOnTheServerRunsTheCallersHookOften) {
     exchange.send(Response::ok("late"));
   });
   waiting_hook_calls = 0;
-  set_waiting_hook([] { ++waiting_hook_calls; });
+  set_waiting_hook([] {
+    ++waiting_hook_calls;
+    return true;
+  });
   ClientRequest request;
   request.url = to_utf16(server.url("/late"));
   const ClientResult result = run_request(request);
@@ -298,6 +301,27 @@ TEST_F(TransportTest, WaitingOnTheServerRunsTheCallersHookOften) {
   EXPECT_EQ(result.body, "late");
   // Every 50 ms at the most while nothing arrives: a dozen calls, never fewer than half that.
   EXPECT_GE(waiting_hook_calls, 6);
+}
+
+TEST_F(TransportTest, AHookThatGivesUpEndsTheWaitAsCancelled) {
+  TestServer server;
+  server.route("/late", [](const RecordedRequest&, Exchange& exchange) {
+    exchange.pause(5s);
+    exchange.send(Response::ok("late"));
+  });
+  waiting_hook_calls = 0;
+  set_waiting_hook([] { return ++waiting_hook_calls < 3; });
+  ClientRequest request;
+  request.url = to_utf16(server.url("/late"));
+  const auto started = std::chrono::steady_clock::now();
+  const ClientResult result = run_request(request);
+  set_waiting_hook(nullptr);
+
+  EXPECT_EQ(result.failed_at, "WinHttpReceiveResponse");
+  EXPECT_EQ(result.error, ERROR_WINHTTP_OPERATION_CANCELLED);
+  EXPECT_EQ(waiting_hook_calls, 3);
+  // Given up at the third call, not when the server answers.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 }
 
 TEST_F(TransportTest, ValidatesServerCertificates) {
