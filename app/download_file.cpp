@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "platform/inet/media_client.h"
 
 namespace {

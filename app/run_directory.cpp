@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "text/text_ops.h"
 
 namespace {

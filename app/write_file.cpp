@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "app/temporary_file.h"
 
 bool write_file(const Text& path, const Bytes& data) {

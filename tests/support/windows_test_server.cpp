@@ -29,6 +29,8 @@ int main() {
   server.route(std::string(routes::moved_path),
                Response::redirect(302, std::string(routes::gbk_page_path)));
   server.route(std::string(routes::media_path), Response::ok(routes::media_body(), "audio/mpeg"));
+  server.route(std::string(routes::share_path),
+               Response::ok(routes::share_page(server.origin()), "text/html"));
   server.route(std::string(routes::echo_path),
                [](const RecordedRequest& request, Exchange& exchange) {
                  std::string body = request.request_line + "\r\n";

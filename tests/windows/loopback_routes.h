@@ -32,6 +32,15 @@ inline std::string media_body() {
   return body;
 }
 
+// A share page in code page 936 whose work, titled "山间的歌声", is the media above.
+inline constexpr std::string_view share_path = "/share.html";
+inline std::string share_page(const std::string& origin) {
+  return "<html><head><meta charset=\"gbk\"></head><body>"
+         "<p class=\"play_name\">\xC9\xBD\xBC\xE4\xB5\xC4\xB8\xE8\xC9\xF9</p><script>"
+         "window.__DATA__ = {\"detail\":{\"vkey\":\"v1\",\"playurl\":\"" +
+         origin + std::string(media_path) + "\",\"playurl_video\":\"\"}};</script></body></html>";
+}
+
 // No route: 404.
 inline constexpr std::string_view missing_path = "/missing";
 

@@ -1,0 +1,14 @@
+#pragma once
+// Text crossing out of the program: to the window toolkit and to the file system. Both use
+// the system ANSI code page (GB18030 on Linux), so every character of a title survives the
+// trip; the Linux file system takes names in UTF-8, the Windows one in UTF-16.
+#include <string>
+#include <string_view>
+
+#include "text/types.h"
+
+std::u16string text_to_wide(const Text& text);
+Text wide_to_text(std::u16string_view wide);
+
+std::string text_to_utf8(const Text& text);
+Text utf8_to_text(std::string_view utf8);

@@ -1,0 +1,47 @@
+// songsaver for Windows: saves a song of the karaoke-sharing service, given its share link,
+// beside the program as "<title>.mp3".
+#include <windows.h>
+#include <ole2.h>
+
+#include "app/process_events.h"
+#include "app/run_directory.h"
+#include "app/win32/main_window.h"
+#include "app/win32/message_loop.h"
+#include "app/win32/wide_text.h"
+#include "web/event_pump.h"
+
+namespace {
+
+// The program's own start-up work: none.
+void on_startup() {}
+
+// OLE, initialised for the window's thread for the program's lifetime.
+class OleSession {
+ public:
+  OleSession() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleSession() {
+    if (initialised_) OleUninitialize();
+  }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  bool initialised_;
+};
+
+}  // namespace
+
+int main() {
+  const OleSession ole;  // before any window exists
+  // Songs are saved by full path, so if the directory cannot be entered the inherited
+  // current directory is kept and nothing else changes.
+  SetCurrentDirectoryW(to_wide_string(run_directory()).c_str());
+  set_event_pump(&process_events);
+  on_startup();
+  MainWindow window(GetModuleHandleW(nullptr));
+  if (window.handle() == nullptr) return 1;
+  set_dialog_window(window.handle());
+  ShowWindow(window.handle(), SW_SHOWNORMAL);
+  UpdateWindow(window.handle());
+  return run_message_loop();
+}
