@@ -5,30 +5,16 @@
 #include <system_error>
 
 #include "app/main_window.h"
+#include "app/ole_session.h"
 #include "app/process_events.h"
 #include "app/run_directory.h"
 #include "app/system_text.h"
-#include "platform/com/com_init.h"
 #include "web/event_pump.h"
 
 namespace {
 
 // The program's own start-up work: none.
 void on_startup() {}
-
-// The automation runtime, initialised for the window's thread for the program's lifetime.
-class OleSession {
- public:
-  OleSession() : initialised_(OleInitialize(nullptr) >= 0) {}
-  ~OleSession() {
-    if (initialised_) OleUninitialize();
-  }
-  OleSession(const OleSession&) = delete;
-  OleSession& operator=(const OleSession&) = delete;
-
- private:
-  bool initialised_;
-};
 
 }  // namespace
 

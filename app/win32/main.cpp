@@ -1,8 +1,8 @@
 // songsaver for Windows: saves a song of the karaoke-sharing service, given its share link,
 // beside the program as "<title>.mp3".
 #include <windows.h>
-#include <ole2.h>
 
+#include "app/ole_session.h"
 #include "app/process_events.h"
 #include "app/run_directory.h"
 #include "app/win32/main_window.h"
@@ -14,20 +14,6 @@ namespace {
 
 // The program's own start-up work: none.
 void on_startup() {}
-
-// OLE, initialised for the window's thread for the program's lifetime.
-class OleSession {
- public:
-  OleSession() : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleSession() {
-    if (initialised_) OleUninitialize();
-  }
-  OleSession(const OleSession&) = delete;
-  OleSession& operator=(const OleSession&) = delete;
-
- private:
-  bool initialised_;
-};
 
 }  // namespace
 
