@@ -93,6 +93,7 @@ TEST_F(SystemWebAccess, FailuresGiveTheirNumberedMessages) {
     SCOPED_TRACE(row.name);
     Text status;
     EXPECT_EQ(web_access({.address = row.address, .status_text = &status}), "");
+    ASSERT_FALSE(status.empty());
     EXPECT_EQ(status.substr(0, 4), row.code) << status;
     EXPECT_EQ(status.back(), '!');
   }
