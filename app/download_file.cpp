@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/receive_media.h"
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 
 namespace {
 

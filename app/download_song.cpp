@@ -2,7 +2,7 @@
 
 #include "app/save_media.h"
 #include "app/song_file_name.h"
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "text/literal.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "text/text_ops.h"
 
 namespace {

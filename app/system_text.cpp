@@ -1,22 +1,11 @@
 #include "app/system_text.h"
 
-#include "platform/codepage/code_page_text.h"
-
 QString to_qstring(const Text& text) {
-  const std::u16string wide = decode_code_page(text, CP_ACP);
+  const std::u16string wide = text_to_wide(text);
   return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
 Text from_qstring(const QString& text) {
-  return encode_code_page(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())),
-                          CP_ACP);
-}
-
-std::string text_to_utf8(const Text& text) {
-  return encode_code_page(decode_code_page(text, CP_ACP), CP_UTF8);
-}
-
-Text utf8_to_text(std::string_view utf8) {
-  return encode_code_page(decode_code_page(utf8, CP_UTF8), CP_ACP);
+  return wide_to_text(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                          static_cast<std::size_t>(text.size())));
 }

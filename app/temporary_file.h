@@ -8,15 +8,15 @@
 
 class TemporaryFile {
  public:
-  // Creates the file in the directory of `target` (a path as the file system takes it; a
-  // name without a directory lies in the current one); check is_open(). A target that is
-  // empty or ends with "/" names no file, and nothing is created.
+  // Creates the file in the directory of `target` (a path as the file system takes it, UTF-8
+  // on Windows; a name without a directory lies in the current one); check is_open(). A
+  // target that is empty or ends with a separator names no file, and nothing is created.
   explicit TemporaryFile(std::string target);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool is_open() const { return descriptor_ >= 0; }
+  bool is_open() const;
   // Appends all `size` bytes; false on the first failed write.
   bool write(const std::uint8_t* data, std::size_t size);
   // Flushes the content to disk, closes the file and renames it over the target. False when
@@ -26,7 +26,12 @@ class TemporaryFile {
 
  private:
   std::string target_;
+#ifdef _WIN32
+  std::wstring path_;
+  void* handle_ = nullptr;  // the file's HANDLE while it is open
+#else
   std::string path_;
   int descriptor_ = -1;
+#endif
   bool placed_ = false;
 };

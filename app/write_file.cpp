@@ -1,6 +1,6 @@
 #include "app/write_file.h"
 
-#include "app/system_text.h"
+#include "app/text_encoding.h"
 #include "app/temporary_file.h"
 
 bool write_file(const Text& path, const Bytes& data) {
