@@ -5,13 +5,13 @@
 #include <string>
 
 struct SaveFolderPlaces {
-  std::string run_directory;
+  std::string run_directory = {};
   bool run_directory_writable = false;
-  std::string music_folder;  // empty when the desktop names none
-  std::string home_folder;
+  std::string music_folder = {};  // empty when the desktop names none
+  std::string home_folder = {};
 };
 
-// Whether the program may create files in `directory`.
+// Whether the program may create files in `directory` (as the effective user).
 bool is_writable_directory(const std::string& directory);
 
 // The run directory when it is writable; otherwise the music folder, created when missing,

@@ -2,9 +2,13 @@
 
 #include <string>
 
-#include "app/download_song.h"
-#include "app/message_box.h"
-#include "app/run_directory.h"
+#include "app/command/download_command.h"
+#include "app/command/progress_caption.h"
+#include "app/command/run_directory.h"
+#include "app/command/save_folder.h"
+#include "app/win32/message_box.h"
+#include "app/win32/title_bar_progress.h"
+#include "app/win32/user_folders.h"
 #include "app/win32/wide_text.h"
 
 namespace {
@@ -46,6 +50,15 @@ std::wstring window_text(HWND control) {
   return text;
 }
 
+// Beside the program when it may write there, otherwise the user's music or profile folder.
+SaveFolderPlaces save_folder_places() {
+  const std::string run_directory = run_directory_path();
+  return {.run_directory = run_directory,
+          .run_directory_writable = is_writable_directory(run_directory),
+          .music_folder = music_folder(),
+          .home_folder = home_folder()};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance) : label_font_(create_label_font()) {
@@ -54,7 +67,7 @@ MainWindow::MainWindow(HINSTANCE instance) : label_font_(create_label_font()) {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - outer_height) / 2;
   // A fixed dialog frame (no sizing border) with a caption, the system menu and a minimise
   // box; the window procedure finishes creating it with the controls.
-  CreateWindowExW(0, window_class_name, L"by:Tolvane", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+  CreateWindowExW(0, window_class_name, to_wide_string(window_caption).c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                   x, y, outer_width, outer_height, nullptr, nullptr, instance, this);
 }
 
@@ -84,12 +97,37 @@ void MainWindow::create_controls(HINSTANCE instance) {
 
 void MainWindow::on_download_clicked() {
   // While the page is fetched, queued messages are handled: a click there runs a nested
-  // download to its end, and the window may be closed meanwhile. A closed window gets no
-  // message and is not touched; the song is saved anyway.
-  const Text message = download_song(from_wide_string(window_text(编辑框1)), run_directory_path());
-  if (window_ == nullptr) return;
+  // download to its end, and the window may be closed meanwhile. A window closed during a
+  // download is only hidden until the download ends; it gets no message, and is destroyed
+  // then. Closed while the media arrives, it stops the download, and nothing is saved.
+  ++downloads_running_;
+  Text message;
+  {
+    TitleBarProgress progress(window_);
+    message = download_command(from_wide_string(window_text(编辑框1)),
+                               {.save_folder_places = save_folder_places(),
+                                .progress =
+                                    [&progress](std::int64_t received, std::int64_t total) {
+                                      return progress.report(received, total);
+                                    }})
+                  .message;
+  }
+  --downloads_running_;
+  if (closed_during_download_) {
+    if (downloads_running_ == 0) DestroyWindow(window_);
+    return;
+  }
   message_box(message);
-  if (window_ != nullptr) SetWindowTextW(编辑框1, L"");
+  SetWindowTextW(编辑框1, L"");
+}
+
+void MainWindow::close() {
+  if (downloads_running_ > 0) {
+    closed_during_download_ = true;
+    ShowWindow(window_, SW_HIDE);
+    return;
+  }
+  DestroyWindow(window_);
 }
 
 LRESULT CALLBACK MainWindow::window_procedure(HWND window, UINT message, WPARAM w_param,
@@ -131,12 +169,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w_param, LPARAM l_param)
         return 0;
       }
       if (LOWORD(w_param) == IDCANCEL) {  // Esc
-        DestroyWindow(window_);
+        close();
         return 0;
       }
       break;
     case WM_CLOSE:
-      DestroyWindow(window_);
+      close();
       return 0;
     case WM_DESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);

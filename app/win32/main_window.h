@@ -24,6 +24,9 @@ class MainWindow {
   // Runs the download for the link in the edit box, tells the user how it went and empties
   // the box.
   void on_download_clicked();
+  // Closes the window, which ends the program; during a download it is hidden until the
+  // download ends.
+  void close();
 
  private:
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param,
@@ -42,4 +45,7 @@ class MainWindow {
   std::unique_ptr<std::remove_pointer_t<HFONT>, FontDelete> label_font_;
   // The control that had the focus when the window was last deactivated.
   HWND focused_control_ = nullptr;
+  // Downloads under way: more than one when a click during a page fetch started another.
+  int downloads_running_ = 0;
+  bool closed_during_download_ = false;
 };

@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "app/win32/message_box.h"
 
 #include <windows.h>
 

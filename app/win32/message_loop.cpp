@@ -14,6 +14,19 @@ void dispatch_message(MSG& message) {
   DispatchMessageW(&message);
 }
 
+void process_paint_messages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the message loop, which ends the program once the command returns.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 int run_message_loop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) dispatch_message(message);

@@ -9,5 +9,10 @@ void set_dialog_window(HWND window);
 // Dispatches one message taken from the queue.
 void dispatch_message(MSG& message);
 
+// Handles the paint messages and the posted messages (among them a request to close that
+// the window system posts) queued for the thread; clicks and keys stay queued, so no second
+// download starts in the middle of a transfer.
+void process_paint_messages();
+
 // Runs until the request to quit arrives; returns its exit code.
 int run_message_loop();

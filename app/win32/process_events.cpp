@@ -1,4 +1,4 @@
-#include "app/process_events.h"
+#include "app/win32/process_events.h"
 
 #include "app/win32/message_loop.h"
 

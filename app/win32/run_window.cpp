@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/process_events.h"
-#include "app/run_directory.h"
+#include "app/command/run_directory.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_loop.h"
+#include "app/win32/process_events.h"
 #include "app/win32/wide_text.h"
 #include "web/event_pump.h"
 

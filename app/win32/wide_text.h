@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text_encoding.h"
+#include "app/command/text_encoding.h"
 
 inline std::wstring to_wide_string(const Text& text) {
   const std::u16string wide = text_to_wide(text);

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/download_song.h"
-#include "app/process_events.h"
-#include "app/run_directory.h"
-#include "app/system_text.h"
+#include "app/command/download_command.h"
+#include "app/command/run_directory.h"
+#include "app/command/text_encoding.h"
+#include "app/qt/process_events.h"
 #include "bench/support/curl_command.h"
 #include "tests/support/test_server.h"
 #include "web/event_pump.h"
@@ -89,7 +89,11 @@ void BM_ClickToSavedFileAgainstCurl(benchmark::State& state) {
     reference += seconds_since(start);
 
     start = std::chrono::steady_clock::now();
-    download_song(page_url, run_directory_path());
+    download_command(page_url, {.save_folder_places = {.run_directory = run_directory_path(),
+                                                       .run_directory_writable = true,
+                                                       .music_folder = {},
+                                                       .home_folder = {}},
+                                .progress = {}});
     const double elapsed = seconds_since(start);
     ours += elapsed;
     state.SetIterationTime(elapsed);

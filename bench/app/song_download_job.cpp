@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/download_song.h"
-#include "app/process_events.h"
-#include "app/run_directory.h"
+#include "app/command/download_command.h"
+#include "app/command/run_directory.h"
+#include "app/qt/process_events.h"
 #include "platform/com/com_init.h"
-#include "text/literal.h"
-#include "text/text_ops.h"
 #include "web/event_pump.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +17,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   set_event_pump(&process_events);
-  const Text message = download_song(share_link, run_directory_path());
-  return find_text(message, gbk_literal(u8"下载成功")) != -1 ? 0 : 1;
+  const DownloadOutcome outcome =
+      download_command(share_link, {.save_folder_places = {.run_directory = run_directory_path(),
+                                                           .run_directory_writable = true,
+                                                           .music_folder = {},
+                                                           .home_folder = {}},
+                                    .progress = {}});
+  return outcome.saved ? 0 : 1;
 }

@@ -1,13 +1,19 @@
 // The download command from the button to the saved file, against a local HTTP server, with
 // the songs written to this test's own run directory and the message boxes answered.
-#include <gtest/gtest.h>
+#include "app/command/download_command.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -17,16 +23,17 @@
 #include <string>
 #include <vector>
 
-#include "app/download_song.h"
-#include "app/main_window.h"
-#include "app/run_directory.h"
-#include "app/system_text.h"
+#include "app/command/run_directory.h"
+#include "app/command/text_encoding.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_text.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
 #include "platform/inet/media_client.h"
 #include "platform/winhttp/winhttp.h"
 #include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
+#include "tests/app/scoped_environment.h"
 #include "tests/app/temporary_directory.h"
 #include "tests/app/test_text.h"
 #include "tests/app/unprivileged_user.h"
@@ -170,24 +177,28 @@ TEST_F(DownloadCommand, SavesTheMediaUnderTheTitleAndSaysSo) {
 TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejected) {
   server_.route("/deleted", Response::ok("<html><body>work deleted</body></html>", "text/html"));
   server_.route("/missing", Response::status(404, "Not Found", "vkey"));
+  // When the page could not be fetched at all, a second line tells why, so a machine that is
+  // offline is not told that the link is wrong.
+  const QString bad_address = QStringLiteral("\n701 解析URL地址失败!");
   struct Case {
     const char* name;
     std::string link;
+    QString second_line;
   };
   const Case cases[] = {
-      {"empty box", ""},
-      {"page without vkey", server_.url("/deleted")},
-      {"unreachable server", unreachable_url("/share")},
-      {"not a link", "just some words"},
-      {"scheme only", "http://"},
-      {"unsupported scheme", "ftp://127.0.0.1/share"},
+      {"empty box", "", bad_address},
+      {"page without vkey", server_.url("/deleted"), {}},
+      {"refused port", unreachable_url("/share"), QStringLiteral("\n711 发送请求失败!")},
+      {"not a link", "just some words", bad_address},
+      {"scheme only", "http://", bad_address},
+      {"unsupported scheme", "ftp://127.0.0.1/share", bad_address},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t shown_before = answerer_.shown().size();
     download(c.link);
     ASSERT_EQ(answerer_.shown().size(), shown_before + 1);
-    EXPECT_EQ(answerer_.shown().back().text, rejected_link);
+    EXPECT_EQ(answerer_.shown().back().text, rejected_link + c.second_line);
     EXPECT_TRUE(edit_box_->text().isEmpty());
     EXPECT_TRUE(songs().empty());
   }
@@ -204,16 +215,30 @@ TEST_F(DownloadCommand, APageWithoutTitleSavesDotMp3) {
   EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("下载成功")});
 }
 
-TEST_F(DownloadCommand, DownloadingTheSameWorkAgainReplacesTheFile) {
+TEST_F(DownloadCommand, DownloadingTheSameRecordingAgainReplacesTheFile) {
   const std::string link = serve_work("/share/again", "Again");
   download(link);
-  const std::string second = media_bytes(1'000, 99);
-  server_.route("/media.mp3", Response::ok(second, "audio/mpeg"));
   download(link);
   EXPECT_EQ(songs(), std::vector<std::string>{"Again.mp3"});
-  EXPECT_EQ(song("Again.mp3"), second);
+  EXPECT_TRUE(song("Again.mp3") == media_);
   EXPECT_EQ(answerer_.texts(), (std::vector<QString>{QStringLiteral("Again下载成功"),
                                                      QStringLiteral("Again下载成功")}));
+}
+
+TEST_F(DownloadCommand, ADifferentRecordingOfTheSameTitleIsKeptBesideTheEarlierOnes) {
+  const std::string link = serve_work("/share/twice", "Twice");
+  write_test_file(run_directory_ / "Twice.mp3", "the first recording");
+  write_test_file(run_directory_ / "Twice (2).mp3", "the second recording");
+  download(link);
+  // Once more with the same recording: the numbered copy holds it already and is replaced.
+  download(link);
+
+  EXPECT_EQ(songs(), (std::vector<std::string>{"Twice (2).mp3", "Twice (3).mp3", "Twice.mp3"}));
+  EXPECT_EQ(song("Twice.mp3"), "the first recording");
+  EXPECT_EQ(song("Twice (2).mp3"), "the second recording");
+  EXPECT_TRUE(song("Twice (3).mp3") == media_);
+  const QString kept = QStringLiteral("Twice下载成功\n已保存为：Twice (3).mp3");
+  EXPECT_EQ(answerer_.texts(), (std::vector<QString>{kept, kept}));
 }
 
 TEST_F(DownloadCommand, AFailedMediaDownloadKeepsTheEarlierSong) {
@@ -302,7 +327,8 @@ TEST_F(DownloadCommand, TheLinkIsSentAsTyped) {
            QStringLiteral(" "));
   // Surrounding blanks are not removed, and such an address is no usable link.
   EXPECT_EQ(server_.request_count(), 0u);
-  EXPECT_EQ(answerer_.texts(), std::vector<QString>{rejected_link});
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{rejected_link + QStringLiteral("\n701 解析URL地址失败!")});
   EXPECT_TRUE(songs().empty());
 }
 
@@ -405,6 +431,107 @@ TEST_F(DownloadCommand, ClosingTheWindowDuringARequestStillSavesTheSong) {
   }
 }
 
+TEST_F(DownloadCommand, TheTitleBarShowsTheProgressOfASlowDownload) {
+  const std::string media = media_bytes(400'000, 5);
+  struct Case {
+    const char* name;
+    Response::Framing framing;
+    QRegularExpression progress;
+  };
+  const Case cases[] = {
+      {"length known", Response::Framing::content_length,
+       QRegularExpression(QStringLiteral("^\\d{1,3}% - by:Tolvane$"))},
+      {"length unknown", Response::Framing::chunked,
+       QRegularExpression(QStringLiteral("^\\d+\\.\\d MiB - by:Tolvane$"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Response slow = Response::ok(media, "audio/mpeg");
+    slow.framing = c.framing;
+    slow.piece_size = 40'000;
+    slow.delay_per_piece = std::chrono::milliseconds(50);
+    server_.route("/media/slow", slow);
+    std::vector<QString> titles;
+    const EventWatcher watcher(window_.data(), QEvent::WindowTitleChange,
+                               [this, &titles] { titles.push_back(window_->windowTitle()); });
+
+    download(serve_work("/share/slow", "Slow", "/media/slow"));
+
+    ASSERT_GE(titles.size(), 3u) << "progress shown more than once, then the caption";
+    EXPECT_EQ(titles.back(), QStringLiteral("by:Tolvane"));
+    titles.pop_back();
+    for (const QString& title : titles)
+      EXPECT_TRUE(c.progress.match(title).hasMatch()) << title.toStdString();
+    EXPECT_NE(titles.front(), titles.back()) << "the progress moves";
+    EXPECT_TRUE(song("Slow.mp3") == media);
+    std::filesystem::remove(run_directory_ / "Slow.mp3");
+  }
+}
+
+TEST_F(DownloadCommand, ClosingTheWindowDuringTheMediaDownloadEndsItAndLeavesNoFile) {
+  QWindow* const handle = window_->windowHandle();
+  std::atomic<bool> sent_whole{false};
+  // A long song that arrives slowly; once part of it is out, the window manager asks the
+  // window to close, as on a click of the close box or Alt+F4.
+  server_.route("/media/long", [handle, &sent_whole](const test_support::RecordedRequest&,
+                                                     test_support::Exchange& exchange) {
+    const std::size_t pieces = 50;
+    const std::string piece(2'000, 'x');
+    exchange.write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
+                   std::to_string(pieces * piece.size()) + "\r\n\r\n");
+    for (std::size_t sent = 0; sent < pieces; ++sent) {
+      if (sent == 5) QCoreApplication::postEvent(handle, new QCloseEvent);
+      if (!exchange.write(piece) || !exchange.pause(std::chrono::milliseconds(100))) return;
+    }
+    sent_whole = true;
+  });
+
+  download(serve_work("/share/long", "Long", "/media/long"));
+
+  EXPECT_FALSE(sent_whole) << "the download stopped";
+  EXPECT_TRUE(songs().empty()) << "neither the song nor a temporary file";
+  EXPECT_TRUE(answerer_.shown().empty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window_.isNull());
+}
+
+TEST_F(DownloadCommand, ARunDirectoryItMayNotWriteSendsTheSongToTheMusicFolder) {
+  const TemporaryDirectory home;
+  const ScopedEnvironment home_variable("HOME", home.path().string());
+  const ScopedEnvironment config_variable("XDG_CONFIG_HOME", (home.path() / ".config").string());
+  const std::string link = serve_work("/share/elsewhere", "Elsewhere");
+  std::filesystem::permissions(run_directory_,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  {
+    const UnprivilegedUser user(home.path());
+    ASSERT_TRUE(user.ready());
+    download(link);
+  }
+  std::filesystem::permissions(run_directory_, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  const std::filesystem::path saved = home.path() / "Music" / "Elsewhere.mp3";
+  EXPECT_TRUE(read_file(saved) == media_) << "the music folder is made when missing";
+  EXPECT_TRUE(songs().empty());
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{QStringLiteral("Elsewhere下载成功\n已保存到：") +
+                                 QString::fromStdString(saved.string())});
+}
+
+TEST_F(DownloadCommand, ASharedMessageWithWordsAroundTheLinkSavesTheSong) {
+  const std::string link = serve_work("/share/pasted", "Pasted");
+  download(QStringLiteral("  快来听我唱的《Pasted》") + QString::fromStdString(link) +
+           QStringLiteral("（来自@全民K歌） "));
+
+  EXPECT_EQ(songs(), std::vector<std::string>{"Pasted.mp3"});
+  EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("Pasted下载成功")});
+  ASSERT_GE(server_.request_count(), 1u);
+  EXPECT_EQ(server_.requests()[0].target, "/share/pasted");
+}
+
 // The command itself, saving into a directory of the test's own, with the message it returns.
 class SaveSong : public testing::Test {
  protected:
@@ -418,7 +545,15 @@ class SaveSong : public testing::Test {
   }
 
   Text download(const MediaProgress& progress = {}) {
-    return download_song(server_.url("/share"), directory_.path().string(), progress);
+    return download_into(directory_.path().string(), progress).message;
+  }
+  DownloadOutcome download_into(const std::string& directory, const MediaProgress& progress = {}) {
+    return download_command(server_.url("/share"),
+                            {.save_folder_places = {.run_directory = directory,
+                                                    .run_directory_writable = true,
+                                                    .music_folder = {},
+                                                    .home_folder = {}},
+                             .progress = progress});
   }
   // Serves `media_path` as the work's media.
   void serve_media_at(const std::string& media_path) {
@@ -437,8 +572,10 @@ class SaveSong : public testing::Test {
 TEST_F(SaveSong, ADirectoryWhoseNameIsNotUtf8IsWrittenAsTheSystemNamesIt) {
   const std::string directory = directory_.path().string() + "/songs-\xFF\xFE";
   ASSERT_TRUE(std::filesystem::create_directory(directory));
-  EXPECT_EQ(download_song(server_.url("/share"), directory, {}),
-            "Song" + gbk_literal(u8"下载成功"));
+  const DownloadOutcome outcome = download_into(directory);
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(outcome.message, "Song" + gbk_literal(u8"下载成功"));
+  EXPECT_EQ(outcome.saved_path, directory + "/Song.mp3");
   EXPECT_TRUE(read_file(directory + "/Song.mp3") == media_);
 }
 
@@ -504,7 +641,10 @@ TEST_F(SaveSong, AFullDiskSaysWhereAndKeepsTheEarlierSong) {
 }
 
 TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
-  write_test_file(saved_path(), "the earlier song");
+  // The same recording, so the new copy goes to the same name rather than beside it.
+  write_test_file(saved_path(), media_);
+  struct stat before {};
+  ASSERT_EQ(stat(saved_path().c_str(), &before), 0);
   std::filesystem::permissions(saved_path(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
@@ -513,7 +653,9 @@ TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
     ASSERT_TRUE(user.ready());
     EXPECT_EQ(download(), write_failure());
   }
-  EXPECT_EQ(read_file(saved_path()), "the earlier song");
+  struct stat after {};
+  ASSERT_EQ(stat(saved_path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
 }
 

@@ -1,5 +1,5 @@
 // download_file against a local HTTP server: only a complete successful body counts.
-#include "app/download_file.h"
+#include "app/command/download_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window as the user meets it: layout, texts, frame, keyboard and the button's click.
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
 #include <gtest/gtest.h>
 

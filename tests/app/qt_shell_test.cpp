@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
@@ -13,10 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "app/process_events.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/override_cursor.h"
+#include "app/qt/process_events.h"
 #include "app/qt/user_folders.h"
+#include "tests/app/scoped_environment.h"
 #include "tests/app/temporary_directory.h"
 
 namespace {
@@ -52,6 +55,43 @@ TEST(KeepWindowAlive, RepaintsAndLeavesTimersForTheCommandsOwnPasses) {
   EXPECT_TRUE(timer_ran);
 }
 
+class KeyCounter : public QWidget {
+ public:
+  int keys = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+// Runs one keep-alive pass (passes closer together than the shortest gap are skipped).
+void keep_alive_pass() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  keep_window_alive();
+}
+
+TEST(KeepWindowAlive, HandlesACloseRequestButHoldsKeysBackForTheNextEventPass) {
+  KeyCounter typed_into;
+  typed_into.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&typed_into));
+  KeyCounter closed;
+  closed.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&closed));
+  process_events();
+
+  // As the window system delivers them: to the windows, not to the widgets.
+  QCoreApplication::postEvent(typed_into.windowHandle(),
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+  QCoreApplication::postEvent(closed.windowHandle(), new QCloseEvent);
+  keep_alive_pass();
+  EXPECT_FALSE(closed.isVisible()) << "the close request is handled during the transfer";
+  EXPECT_EQ(typed_into.keys, 0) << "the key waits";
+  keep_alive_pass();
+  EXPECT_EQ(typed_into.keys, 0) << "however many passes run";
+
+  process_events();
+  EXPECT_EQ(typed_into.keys, 1);
+}
+
 std::optional<Qt::CursorShape> override_shape() {
   const QCursor* cursor = QGuiApplication::overrideCursor();
   if (cursor == nullptr) return std::nullopt;
@@ -71,28 +111,6 @@ TEST(OverrideCursor, ShowsItsShapeWhileItLivesAndNests) {
   }
   EXPECT_EQ(override_shape(), std::nullopt);
 }
-
-// Sets an environment variable for the life of the guard.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(UserFolders, TheXdgMusicDirectoryUnderHome) {
   const TemporaryDirectory home;

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/process_events.h"
 #include "app/qt/chinese_translation.h"
 #include "app/qt/keep_window_alive.h"
+#include "app/qt/process_events.h"
 #include "platform/base/waiting_hook.h"
 #include "platform/com/com_init.h"
 #include "web/event_pump.h"

@@ -7,11 +7,12 @@
 #include <QTimer>
 #include <string>
 
-#include "app/message_box.h"
-#include "app/process_events.h"
-#include "app/run_directory.h"
-#include "app/song_file_name.h"
-#include "app/write_file.h"
+#include "app/command/run_directory.h"
+#include "app/command/song_file_name.h"
+#include "app/command/write_file.h"
+#include "app/qt/message_box.h"
+#include "app/qt/process_events.h"
+#include "app/qt/qt_text.h"
 #include "tests/app/file_size_limit.h"
 #include "tests/app/fsync_recorder.h"
 #include "tests/app/message_box_answerer.h"

@@ -44,6 +44,13 @@ int main() {
   server.route(std::string(routes::trickling_media_path), std::move(trickling));
   server.route(std::string(routes::share_path),
                Response::ok(routes::share_page(server.origin()), "text/html"));
+  Response unhurried = Response::ok(routes::media_body(), "audio/mpeg");
+  unhurried.piece_size = 16 * 1024;
+  unhurried.delay_per_piece = std::chrono::milliseconds(250);
+  server.route(std::string(routes::unhurried_media_path), std::move(unhurried));
+  server.route(std::string(routes::unhurried_share_path),
+               Response::ok(routes::share_page(server.origin(), routes::unhurried_media_path),
+                            "text/html"));
   server.route(std::string(routes::echo_path),
                [](const RecordedRequest& request, Exchange& exchange) {
                  std::string body = request.request_line + "\r\n";

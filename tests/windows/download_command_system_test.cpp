@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/download_song.h"
-#include "app/run_directory.h"
+#include "app/command/download_command.h"
+#include "app/command/run_directory.h"
 #include "app/win32/wide_text.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -27,6 +27,16 @@ std::string file_content(const std::wstring& path) {
   return content.str();
 }
 
+// Runs the download command saving beside the test program; its message.
+Text download_here(const std::string& link) {
+  return download_command(link, {.save_folder_places = {.run_directory = run_directory_path(),
+                                                        .run_directory_writable = true,
+                                                        .music_folder = {},
+                                                        .home_folder = {}},
+                                 .progress = {}})
+      .message;
+}
+
 class SystemDownloadCommand : public ::testing::Test {
  protected:
   void SetUp() override { SKIP_WITHOUT_LOOPBACK_SERVER(); }
@@ -36,13 +46,13 @@ class SystemDownloadCommand : public ::testing::Test {
 };
 
 TEST_F(SystemDownloadCommand, SavesTheSongUnderItsTitleBesideTheProgram) {
-  const Text message = download_song(loopback_origin() + std::string(routes::share_path), run_directory_path());
+  const Text message = download_here(loopback_origin() + std::string(routes::share_path));
   EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
   EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
 }
 
 TEST_F(SystemDownloadCommand, ALinkWithoutAWorkSavesNothing) {
-  const Text message = download_song(loopback_origin() + std::string(routes::gbk_page_path), run_directory_path());
+  const Text message = download_here(loopback_origin() + std::string(routes::gbk_page_path));
   EXPECT_EQ(message, gbk_literal(u8"分享链接不正确，或者作品已删除。"));
   EXPECT_EQ(GetFileAttributesW(song_path.c_str()), INVALID_FILE_ATTRIBUTES);
 }

@@ -38,14 +38,20 @@ inline constexpr std::string_view stalled_media_path = "/stalled.mp3";
 inline constexpr std::string_view trickling_media_path = "/trickling.mp3";
 inline constexpr std::size_t slow_media_size = 100 * 1024;
 
-// A share page in code page 936 whose work, titled "山间的歌声", is the media above.
-inline constexpr std::string_view share_path = "/share.html";
-inline std::string share_page(const std::string& origin) {
+// The media above, sent in pieces of 16 KiB four times a second: about five seconds long,
+// yet far from the limits on a slow server.
+inline constexpr std::string_view unhurried_media_path = "/unhurried.mp3";
+
+// A share page in code page 936 whose work, titled "山间的歌声", is the media at `media`.
+inline std::string share_page(const std::string& origin, std::string_view media = media_path) {
   return "<html><head><meta charset=\"gbk\"></head><body>"
          "<p class=\"play_name\">\xC9\xBD\xBC\xE4\xB5\xC4\xB8\xE8\xC9\xF9</p><script>"
          "window.__DATA__ = {\"detail\":{\"vkey\":\"v1\",\"playurl\":\"" +
-         origin + std::string(media_path) + "\",\"playurl_video\":\"\"}};</script></body></html>";
+         origin + std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
 }
+inline constexpr std::string_view share_path = "/share.html";
+// The same work, its media unhurried.
+inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
 
 // No route: 404.
 inline constexpr std::string_view missing_path = "/missing";

@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include "app/run_directory.h"
-#include "app/song_file_name.h"
-#include "app/temporary_file.h"
-#include "app/text_encoding.h"
+#include "app/command/run_directory.h"
+#include "app/command/song_file_name.h"
+#include "app/command/temporary_file.h"
+#include "app/command/text_encoding.h"
 #include "app/win32/wide_text.h"
 #include "text/literal.h"
 

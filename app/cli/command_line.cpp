@@ -1,0 +1,187 @@
+#include "app/cli/command_line.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/cli/progress_line.h"
+#include "app/command/download_command.h"
+#include "app/command/save_folder.h"
+#include "app/command/text_encoding.h"
+#include "app/qt/user_folders.h"
+#include "platform/com/com_init.h"
+
+namespace {
+
+constexpr int all_saved = 0;
+constexpr int some_failed = 1;
+constexpr int usage_error = 2;
+
+constexpr auto shortest_redraw_gap = std::chrono::milliseconds(100);
+
+// The one-line progress bar on standard error, drawn only when that is a terminal.
+class TerminalProgress {
+ public:
+  TerminalProgress() : start_(std::chrono::steady_clock::now()) {}
+  ~TerminalProgress() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  bool report(std::int64_t received, std::int64_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (received == 0 || now - last_drawn_ < shortest_redraw_gap) return true;
+    last_drawn_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double speed = seconds > 0 ? static_cast<double>(received) / seconds : 0;
+    std::fprintf(stderr, "\r%s\033[K", progress_line(received, total, speed).c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point last_drawn_;
+  bool drawn_ = false;
+};
+
+bool is_blank(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' ||
+         byte == '\f';
+}
+
+std::string trimmed(const std::string& line) {
+  const auto first = std::find_if_not(line.begin(), line.end(), is_blank);
+  const auto last = std::find_if_not(line.rbegin(), line.rend(), is_blank).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+// The links of a list, one a line; blank lines and lines starting with "#" are skipped.
+void read_links(std::istream& list, std::vector<std::string>& links) {
+  for (std::string line; std::getline(list, line);) {
+    const std::string link = trimmed(line);
+    if (!link.empty() && !link.starts_with('#')) links.push_back(link);
+  }
+}
+
+// Where "-o" points, made absolute, without a trailing "/" (the root is the empty path).
+std::string output_folder(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(directory, error).lexically_normal();
+  std::string folder = path.string();
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// The message on one line: its lines joined by a blank.
+std::string one_line(const Text& message) {
+  std::string line = text_to_utf8(message);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+int fail_usage(const QCommandLineParser& parser, const QString& error) {
+  std::cerr << "songsaver: " << error.toStdString() << "\n\n" << parser.helpText().toStdString();
+  return usage_error;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv) {
+  const ComInitialization ole(ComInitialization::Kind::ole);
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("songsaver"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(SONGSAVER_VERSION));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Saves the songs of the karaoke-sharing service, given their share links, "
+                     "as \"<title>.mp3\". Without links the window opens."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption output(
+      {QStringLiteral("o"), QStringLiteral("output")},
+      QStringLiteral("Save the songs in <DIR> (default: the current directory)."),
+      QStringLiteral("DIR"));
+  const QCommandLineOption input(
+      {QStringLiteral("i"), QStringLiteral("input")},
+      QStringLiteral("Read links from <FILE>, one a line (- for standard input); blank lines "
+                     "and lines starting with # are skipped."),
+      QStringLiteral("FILE"));
+  parser.addOption(output);
+  parser.addOption(input);
+  parser.addPositionalArgument(QStringLiteral("LINK"),
+                               QStringLiteral("A song's share link, or a share message with one."),
+                               QStringLiteral("LINK..."));
+
+  if (!parser.parse(QCoreApplication::arguments())) return fail_usage(parser, parser.errorText());
+  if (parser.isSet(help)) {
+    std::cout << parser.helpText().toStdString();
+    return all_saved;
+  }
+  if (parser.isSet(version)) {
+    std::cout << "songsaver " << SONGSAVER_VERSION << "\n";
+    return all_saved;
+  }
+
+  std::vector<std::string> links;
+  for (const QString& link : parser.positionalArguments()) links.push_back(link.toStdString());
+  if (parser.isSet(input)) {
+    const std::string list = parser.value(input).toStdString();
+    if (list == "-") {
+      read_links(std::cin, links);
+    } else {
+      std::ifstream file(list);
+      if (!file) return fail_usage(parser, QStringLiteral("cannot read ") + parser.value(input));
+      read_links(file, links);
+    }
+  }
+  if (links.empty()) return fail_usage(parser, QStringLiteral("no links given"));
+
+  const std::string folder =
+      output_folder(parser.isSet(output) ? parser.value(output).toStdString() : ".");
+  std::error_code ignored;
+  std::filesystem::create_directories(folder.empty() ? "/" : folder, ignored);
+  const SaveFolderPlaces places{.run_directory = folder,
+                                .run_directory_writable = is_writable_directory(folder),
+                                .music_folder = music_folder(),
+                                .home_folder = home_folder()};
+  const bool on_terminal = isatty(STDERR_FILENO) == 1;
+
+  int status = all_saved;
+  for (const std::string& link : links) {
+    DownloadOutcome outcome;
+    {
+      std::optional<TerminalProgress> progress;
+      if (on_terminal) progress.emplace();
+      outcome = download_command(
+          utf8_to_text(link),
+          {.save_folder_places = places,
+           .progress = on_terminal
+                           ? MediaProgress([&progress](std::int64_t received, std::int64_t total) {
+                               return progress->report(received, total);
+                             })
+                           : MediaProgress()});
+    }
+    if (outcome.saved) {
+      std::cout << outcome.saved_path << std::endl;
+    } else {
+      std::cout << link << '\t' << one_line(outcome.message) << std::endl;
+      status = some_failed;
+    }
+  }
+  return status;
+}

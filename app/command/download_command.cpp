@@ -1,0 +1,83 @@
+#include "app/command/download_command.h"
+
+#include <utility>
+
+#include "app/command/keep_both.h"
+#include "app/command/save_media.h"
+#include "app/command/share_link.h"
+#include "app/command/song_file_name.h"
+#include "app/command/text_encoding.h"
+#include "text/literal.h"
+#include "text/text_between.h"
+#include "text/text_ops.h"
+#include "web/status_messages.h"
+#include "web/web_access.h"
+
+namespace {
+
+constexpr int first_request_failure = static_cast<int>(RequestFailure::platform_check);
+constexpr int last_request_failure = static_cast<int>(RequestFailure::reading);
+
+DownloadOutcome failure(Text message) {
+  return {.saved = false, .message = std::move(message), .saved_path = {}};
+}
+
+Text two_lines(const Text& first, const Text& second) {
+  return join_text(first, "\n", second);
+}
+
+// Whether web_access could not fetch the page at all, so the link may be right and the
+// network at fault.
+bool is_request_failure(const Text& status_text) {
+  for (int code = first_request_failure; code <= last_request_failure; ++code) {
+    if (status_text == status_message(static_cast<RequestFailure>(code))) return true;
+  }
+  return false;
+}
+
+std::string path_in(const std::string& directory, const std::string& file_name) {
+  return directory + "/" + file_name;
+}
+
+}  // namespace
+
+DownloadOutcome download_command(const Text& pasted, const DownloadServices& services) {
+  Text status_text;
+  // A GET with every other parameter left out.
+  const Text share_page =
+      web_access({.address = share_link_to_send(pasted), .status_text = &status_text});
+  // Only the page of an existing work carries "vkey".
+  if (find_text(share_page, "vkey") == -1) {
+    const Text rejected = gbk_literal(u8"分享链接不正确，或者作品已删除。");
+    return failure(share_page.empty() && is_request_failure(status_text)
+                       ? two_lines(rejected, status_text)
+                       : rejected);
+  }
+  const Text media_address = text_between(share_page, "playurl\":\"", "\",\"playurl_video");
+  const Text song_title = text_between(share_page, "class=\"play_name\">", "</");
+  const std::string folder = choose_save_folder(services.save_folder_places);
+  // Only the song's own name comes from the page; the folder goes as the system named it.
+  const std::string file_name = song_file_name(song_title);
+  std::string kept_name = file_name;
+  std::string song_path = path_in(folder, file_name);
+  const FinalTarget keep_both = [&](const std::string& complete_download) {
+    kept_name = keep_both_file_name(folder.empty() ? "/" : folder, file_name, complete_download);
+    song_path = path_in(folder, kept_name);
+    return song_path;
+  };
+  switch (save_media(text_to_utf8(media_address), song_path, services.progress, keep_both)) {
+    case SaveOutcome::download_failed:
+      return failure(gbk_literal(u8"歌曲下载失败。"));
+    case SaveOutcome::write_failed:
+      return failure(join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(song_path)));
+    case SaveOutcome::saved:
+      break;
+  }
+  Text message = join_text(song_title, gbk_literal(u8"下载成功"));
+  if (folder != services.save_folder_places.run_directory) {
+    message = two_lines(message, join_text(gbk_literal(u8"已保存到："), utf8_to_text(song_path)));
+  } else if (kept_name != file_name) {
+    message = two_lines(message, join_text(gbk_literal(u8"已保存为："), utf8_to_text(kept_name)));
+  }
+  return {.saved = true, .message = std::move(message), .saved_path = song_path};
+}

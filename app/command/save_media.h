@@ -1,0 +1,28 @@
+#pragma once
+// Saves media straight from the network to a file: the body goes into a temporary file
+// beside the target as it arrives (memory stays the same whatever its size), and only a
+// complete successful body, written and flushed to disk, replaces the target.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/inet/media_client.h"
+
+enum class SaveOutcome {
+  saved,
+  download_failed,  // no usable address, no connection, an error status, a body cut short
+                    // or empty, a server too slow, or `progress` said stop
+  write_failed,     // the file could not be made, written, flushed or put in place, or the
+                    // target exists and this user may not write it
+};
+
+// Names the path the song finally goes to, given the complete download (its temporary file
+// beside the first target), so the choice can look at the new content.
+using FinalTarget = std::function<std::string(const std::string& complete_download)>;
+
+// Downloads `address` (UTF-8) to `target` (a path as the file system takes it), or to the
+// path `final_target` (may be empty) names in the same directory once the body is complete.
+// Whatever fails, the target is left as it was and no temporary file stays behind.
+// `progress` (may be empty) hears how far the body has come and can stop the transfer.
+SaveOutcome save_media(std::string_view address, const std::string& target,
+                       const MediaProgress& progress, const FinalTarget& final_target = {});

@@ -1,0 +1,41 @@
+#pragma once
+// A file written beside its target under a unique name and renamed over the target once it
+// is complete, so that the target only ever holds a whole file. It is removed again unless
+// it was put in place.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class TemporaryFile {
+ public:
+  // Creates the file in the directory of `target` (a path as the file system takes it, UTF-8
+  // on Windows; a name without a directory lies in the current one); check is_open(). A
+  // target that is empty or ends with a separator names no file, and nothing is created.
+  explicit TemporaryFile(std::string target);
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool is_open() const;
+  // Where the file is while it is being written.
+  const std::string& path() const { return path_; }
+  // Puts the file in place under `target` instead; it must lie in the same directory.
+  void set_target(std::string target) { target_ = std::move(target); }
+  // Appends all `size` bytes; false on the first failed write.
+  bool write(const std::uint8_t* data, std::size_t size);
+  // Flushes the content to disk, closes the file and renames it over the target. False when
+  // a step fails, and when the target exists but this user may not write it (renaming would
+  // replace it all the same); the target is then left as it was.
+  bool put_in_place();
+
+ private:
+  std::string target_;
+  std::string path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE while it is open
+#else
+  int descriptor_ = -1;
+#endif
+  bool placed_ = false;
+};

@@ -1,0 +1,76 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "app/command/temporary_file.h"
+
+namespace {
+
+// The permissions an ordinary newly created file gets (mkstemp makes it private).
+mode_t default_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A target that does not exist yet may be made; one that exists must be writable by us.
+bool may_replace(const std::string& target) {
+  return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
+  if (target_.empty() || target_.back() == '/') return;
+  const std::size_t separator = target_.rfind('/');
+  path_ = (separator == std::string::npos ? std::string() : target_.substr(0, separator + 1)) +
+          ".songsaver-XXXXXX";
+  descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
+  if (descriptor_ >= 0 && fchmod(descriptor_, default_file_mode()) == 0) return;
+  if (descriptor_ >= 0) {
+    close(descriptor_);
+    unlink(path_.c_str());
+    descriptor_ = -1;
+  }
+  path_.clear();  // nothing of ours to remove
+}
+
+bool TemporaryFile::is_open() const {
+  return descriptor_ >= 0;
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+  if (!placed_ && !path_.empty()) unlink(path_.c_str());
+}
+
+bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool TemporaryFile::put_in_place() {
+  // On disk before it takes the target's name: a power cut then leaves the old file or the
+  // new one, never an empty one.
+  if (descriptor_ < 0 || fsync(descriptor_) != 0) return false;
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (close(descriptor) != 0) return false;
+  if (!may_replace(target_)) return false;
+  if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+  placed_ = true;
+  return true;
+}

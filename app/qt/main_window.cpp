@@ -1,0 +1,167 @@
+#include "app/qt/main_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/command/download_command.h"
+#include "app/command/progress_caption.h"
+#include "app/command/run_directory.h"
+#include "app/qt/keep_window_alive.h"
+#include "app/qt/message_box.h"
+#include "app/qt/override_cursor.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/title_bar_progress.h"
+#include "app/qt/user_folders.h"
+
+namespace {
+
+// Where the window's frame goes: centred on the primary display by its outer size.
+QPoint centred_position() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  return {screen.x() + (screen.width() - MainWindow::outer_width) / 2,
+          screen.y() + (screen.height() - MainWindow::outer_height) / 2};
+}
+
+QFont label_font() {
+  // The desktop's default face (on a Chinese desktop its Chinese sans face, whose half-width
+  // "K" keeps the whole text inside the label) at 12 pixels, normal weight. A font with no
+  // family at all would send Latin letters to whatever face the font matcher ranks first,
+  // often a serif one.
+  QFont font = QApplication::font();
+  font.setPixelSize(12);
+  font.setWeight(QFont::Normal);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  font.setStyleStrategy(QFont::PreferQuality);
+  return font;
+}
+
+// Beside the program when it may write there, otherwise the user's music or home folder.
+SaveFolderPlaces save_folder_places() {
+  const std::string run_directory = run_directory_path();
+  return {.run_directory = run_directory,
+          .run_directory_writable = is_writable_directory(run_directory),
+          .music_folder = music_folder(),
+          .home_folder = home_folder()};
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : 标签1(new QLabel(QStringLiteral("全民K歌分享链接："), this)),
+      编辑框1(new QLineEdit(this)),
+      按钮1(new QPushButton(QStringLiteral("下载歌曲"), this)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(QString::fromLatin1(window_caption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(outer_width, outer_height);  // until the frame is known, see fit_to_frame
+  move(centred_position());
+
+  QPalette window_palette = palette();
+  window_palette.setColor(QPalette::Window, window_palette.color(QPalette::Button));
+  setPalette(window_palette);
+  setAutoFillBackground(true);
+
+  标签1->setObjectName(QStringLiteral("标签1"));
+  标签1->setGeometry(16, 8, 96, 24);
+  标签1->setFont(label_font());
+  标签1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  标签1->setFrameShape(QFrame::NoFrame);
+  QPalette label_palette = 标签1->palette();
+  label_palette.setColor(QPalette::WindowText, Qt::black);
+  标签1->setPalette(label_palette);
+  标签1->setAutoFillBackground(true);
+
+  编辑框1->setObjectName(QStringLiteral("编辑框1"));
+  编辑框1->setGeometry(16, 32, 368, 40);
+  编辑框1->setMaxLength(std::numeric_limits<int>::max());
+  编辑框1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette edit_palette = 编辑框1->palette();
+  edit_palette.setColor(QPalette::Base, Qt::white);
+  edit_palette.setColor(QPalette::Text, Qt::black);
+  编辑框1->setPalette(edit_palette);
+
+  按钮1->setObjectName(QStringLiteral("按钮1"));
+  按钮1->setGeometry(136, 80, 96, 40);
+  按钮1->setAutoDefault(false);
+  按钮1->setDefault(false);
+  connect(按钮1, &QPushButton::clicked, this, &MainWindow::on_download_clicked);
+
+  setTabOrder(编辑框1, 按钮1);
+  编辑框1->setFocus();
+}
+
+void MainWindow::on_download_clicked() {
+  // While the page is fetched, queued events are handled: a click there runs a nested
+  // download to its end, and the window may be closed or even destroyed meanwhile. A closed
+  // window gets no message and a destroyed one is not touched; the song is saved anyway.
+  const QPointer<MainWindow> window(this);
+  Text message;
+  {
+    const OverrideCursor busy(Qt::WaitCursor);
+    TitleBarProgress progress(this);
+    message = download_command(from_qstring(编辑框1->text()),
+                               {.save_folder_places = save_folder_places(),
+                                .progress =
+                                    [&progress](std::int64_t received, std::int64_t total) {
+                                      return progress.report(received, total);
+                                    }})
+                  .message;
+  }
+  // Clicks and keys made during the media download wait for the message box's loop, as they
+  // would in the window system's queue.
+  release_held_input();
+  // A nested run's message may come while the outer run is still busy: the box gets the
+  // ordinary pointer all the same.
+  const OverrideCursor pointer(Qt::ArrowCursor);
+  if (window && window->isVisible()) message_box(message);
+  if (window) window->编辑框1->clear();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    // The window manager frames the window after it is shown, and tells so by moving it.
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      fit_to_frame();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void MainWindow::fit_to_frame() {
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr) return;
+  const QMargins frame = handle->frameMargins();
+  if (frame == fitted_frame_) return;
+  fitted_frame_ = frame;
+  setFixedSize(outer_width - frame.left() - frame.right(),
+               outer_height - frame.top() - frame.bottom());
+  move(centred_position());  // the position of a window is that of its frame
+}

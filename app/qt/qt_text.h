@@ -1,0 +1,9 @@
+#pragma once
+// Text crossing to the window toolkit, through the system ANSI code page (GB18030) like every
+// text leaving the program, so every character of a title survives the trip.
+#include <QString>
+
+#include "text/types.h"
+
+QString to_qstring(const Text& text);
+Text from_qstring(const QString& text);
