@@ -78,9 +78,6 @@ std::string keep_both_file_name(const std::string& directory, std::string_view f
     // A name whose state cannot be learned is taken: saving there then fails, and says so,
     // instead of this search going on for ever.
     if (error || !std::filesystem::exists(status)) return candidate;
-    // Only a song is kept beside the new one; whatever else holds the name (a folder, say)
-    // is not replaced either, and saving there fails and says so.
-    if (!std::filesystem::is_regular_file(path, error)) return candidate;
     if (same_file_content(path_in(directory, candidate), new_song)) return candidate;
     candidate = numbered_file_name(file_name, number);
   }

@@ -108,6 +108,8 @@ void MainWindow::on_download_clicked() {
   // While the page is fetched, queued events are handled: a click there runs a nested
   // download to its end, and the window may be closed or even destroyed meanwhile. A closed
   // window gets no message and a destroyed one is not touched; the song is saved anyway.
+  // Closing the window while the song itself downloads stops the download instead (see
+  // TitleBarProgress), and nothing is saved.
   const QPointer<MainWindow> window(this);
   Text message;
   {

@@ -274,12 +274,25 @@ TEST_F(DownloadCommand, AFailedMediaDownloadKeepsTheEarlierSong) {
 }
 
 TEST_F(DownloadCommand, AFailedWriteSaysWhereAndKeepsWhatWasThere) {
-  std::filesystem::create_directory(run_directory_ / "Taken.mp3");
-  write_test_file(run_directory_ / "Taken.mp3" / "inside", "kept");
-  download(serve_work("/share/taken", "Taken"));
+  write_test_file(run_directory_ / "Taken.mp3", "kept");
+  {
+    const FileSizeLimit full_disk(1'000);
+    download(serve_work("/share/taken", "Taken"));
+  }
   const QString path = QString::fromStdString((run_directory_ / "Taken.mp3").string());
   EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("歌曲保存失败：") + path});
   EXPECT_EQ(songs(), std::vector<std::string>{"Taken.mp3"});
+  EXPECT_EQ(song("Taken.mp3"), "kept");
+}
+
+TEST_F(DownloadCommand, AFolderOfTheSongsNameIsPassedOver) {
+  std::filesystem::create_directory(run_directory_ / "Taken.mp3");
+  write_test_file(run_directory_ / "Taken.mp3" / "inside", "kept");
+  download(serve_work("/share/taken", "Taken"));
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{QStringLiteral("Taken下载成功\n已保存为：Taken (2).mp3")});
+  EXPECT_EQ(songs(), (std::vector<std::string>{"Taken (2).mp3", "Taken.mp3"}));
+  EXPECT_TRUE(song("Taken (2).mp3") == media_);
   EXPECT_EQ(read_file(run_directory_ / "Taken.mp3" / "inside"), "kept");
 }
 

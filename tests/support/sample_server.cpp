@@ -6,7 +6,8 @@
 // DIR defaults to the samples shipped with the sources; the port is an ephemeral one. In pages
 // (*.html) every "{{ORIGIN}}" becomes this server's "http://127.0.0.1:PORT", so their media
 // addresses point back here. A link ending in "?slow" is answered after two seconds, to see
-// what the window does while a page is long in coming. Stops on Ctrl+C.
+// what the window does while a page is long in coming; a page asked for with "?slow-media"
+// comes at once, but its media two seconds late. Stops on Ctrl+C.
 #include <pthread.h>
 
 #include <algorithm>
@@ -75,7 +76,10 @@ int main(int argc, char** argv) {
     }
     if (request.target.ends_with("?slow") && !exchange.pause(std::chrono::seconds(2))) return;
     std::string body = read_file(file);
-    if (file.extension() == ".html") replace_all(body, "{{ORIGIN}}", origin);
+    if (file.extension() == ".html") {
+      replace_all(body, "{{ORIGIN}}", origin);
+      if (request.target.ends_with("?slow-media")) replace_all(body, ".mp3\"", ".mp3?slow\"");
+    }
     exchange.send(Response::ok(std::move(body), content_type_of(file)));
   });
 

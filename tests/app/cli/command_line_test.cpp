@@ -1,0 +1,162 @@
+// The real program on the command line, against the local test server: without a display
+// (DISPLAY unset, the X11 platform asked for), so a window system touched would fail it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/temporary_directory.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+using test_support::Response;
+using test_support::TestServer;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in `directory` with `arguments`, `input` on its standard input, and its
+// standard output and error in files.
+ProgramRun run_program(const std::filesystem::path& directory,
+                       const std::vector<std::string>& arguments, const std::string& input = {}) {
+  const TemporaryDirectory streams;
+  write_test_file(streams.path() / "in", input);
+  std::vector<char*> argv{const_cast<char*>(SONGSAVER_PROGRAM)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto redirect = [](const std::filesystem::path& path, int flags, int target) {
+      const int descriptor = open(path.c_str(), flags, 0600);
+      if (descriptor < 0 || dup2(descriptor, target) < 0) _exit(127);
+      close(descriptor);
+    };
+    redirect(streams.path() / "in", O_RDONLY, STDIN_FILENO);
+    redirect(streams.path() / "out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+    redirect(streams.path() / "err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+  }
+  run.out = read_file(streams.path() / "out");
+  run.err = read_file(streams.path() / "err");
+  return run;
+}
+
+std::string share_page(const std::string& media_address, const std::string& title) {
+  return "<div class=\"play_name\">" + title + "</div><script>{\"vkey\":\"1\",\"playurl\":\"" +
+         media_address + "\",\"playurl_video\":\"\"}</script>";
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    server_.route("/first.mp3", Response::ok("first song", "audio/mpeg"));
+    server_.route("/second.mp3", Response::ok("second song", "audio/mpeg"));
+    server_.route("/share/first",
+                  Response::ok(share_page(server_.url("/first.mp3"), "First"), "text/html"));
+    server_.route("/share/second",
+                  Response::ok(share_page(server_.url("/second.mp3"), "Second"), "text/html"));
+    server_.route("/share/deleted", Response::ok("<html>work deleted</html>", "text/html"));
+  }
+
+  std::string in_place(const std::string& name) const { return (place_.path() / name).string(); }
+
+  TestServer server_;
+  TemporaryDirectory place_;
+};
+
+TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
+  const std::string refused_port = TestServer().url("/share/first");
+  const ProgramRun run = run_program(
+      place_.path(), {"-o", "songs", server_.url("/share/first"), server_.url("/share/deleted"),
+                      refused_port, server_.url("/share/second")});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, in_place("songs/First.mp3") + "\n" + server_.url("/share/deleted") +
+                         "\t分享链接不正确，或者作品已删除。\n" + refused_port +
+                         "\t分享链接不正确，或者作品已删除。 711 发送请求失败!\n" +
+                         in_place("songs/Second.mp3") + "\n");
+  EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");
+  EXPECT_EQ(read_file(in_place("songs/Second.mp3")), "second song");
+  EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+}
+
+TEST_F(CommandLine, ReadsLinksFromStandardInputAndSavesInTheCurrentDirectory) {
+  write_test_file(in_place("First.mp3"), "an earlier, different recording");
+  const std::string list = "# my songs\n\n   \n快来听我唱的 " + server_.url("/share/first") +
+                           " 来自全民K歌\r\n  " + server_.url("/share/second") + "  \n";
+  const ProgramRun run = run_program(place_.path(), {"-i", "-"}, list);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, in_place("First (2).mp3") + "\n" + in_place("Second.mp3") + "\n");
+  EXPECT_EQ(read_file(in_place("First.mp3")), "an earlier, different recording");
+  EXPECT_EQ(read_file(in_place("First (2).mp3")), "first song");
+  EXPECT_EQ(server_.request_count(), 4u) << "comments and blank lines are no links";
+}
+
+TEST_F(CommandLine, DrawsAProgressBarOnATerminal) {
+  // `script` gives the program a terminal and keeps what the terminal showed.
+  const std::filesystem::path shown = place_.path() / "typescript";
+  const std::string command = "cd '" + place_.path().string() +
+                              "' && env -u DISPLAY QT_QPA_PLATFORM=xcb script -qec '" +
+                              SONGSAVER_PROGRAM + " " + server_.url("/share/first") + "' '" +
+                              shown.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string terminal = read_file(shown);
+  EXPECT_NE(terminal.find("100%"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("MiB/s"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find(in_place("First.mp3")), std::string::npos) << terminal;
+  EXPECT_EQ(read_file(in_place("First.mp3")), "first song");
+}
+
+TEST_F(CommandLine, AUsageErrorExitsWithTwoAndTheUsage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"unknown option", {"--bogus", server_.url("/share/first")}},
+      {"no links", {"-o", "songs"}},
+      {"option without its value", {"-o"}},
+      {"unreadable link list", {"-i", "missing.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = run_program(place_.path(), c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(server_.request_count(), 0u);
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+  const ProgramRun version = run_program(place_.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "songsaver " SONGSAVER_VERSION "\n");
+
+  const ProgramRun help = run_program(place_.path(), {"-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("-o, --output <DIR>"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("-i, --input <FILE>"), std::string::npos) << help.out;
+}
+
+}  // namespace
