@@ -5,8 +5,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
+
+#include "app/command/progress_caption.h"
 
 class TitleBarProgress {
  public:
@@ -22,9 +23,5 @@ class TitleBarProgress {
 
  private:
   QPointer<QWidget> window_;
-  // Whether the window was open when the media began to arrive: one closed before that (while
-  // the page was fetched) does not stop the download.
-  bool open_at_start_ = false;
-  bool started_ = false;
-  std::chrono::steady_clock::time_point last_shown_;
+  CaptionProgress rule_;
 };

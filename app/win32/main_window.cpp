@@ -4,7 +4,6 @@
 
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
-#include "app/command/run_directory.h"
 #include "app/command/save_folder.h"
 #include "app/win32/message_box.h"
 #include "app/win32/title_bar_progress.h"
@@ -48,15 +47,6 @@ std::wstring window_text(HWND control) {
   text.resize(static_cast<std::size_t>(
       GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
-}
-
-// Beside the program when it may write there, otherwise the user's music or profile folder.
-SaveFolderPlaces save_folder_places() {
-  const std::string run_directory = run_directory_path();
-  return {.run_directory = run_directory,
-          .run_directory_writable = is_writable_directory(run_directory),
-          .music_folder = music_folder(),
-          .home_folder = home_folder()};
 }
 
 }  // namespace
@@ -104,13 +94,12 @@ void MainWindow::on_download_clicked() {
   Text message;
   {
     TitleBarProgress progress(window_);
-    message = download_command(from_wide_string(window_text(编辑框1)),
-                               {.save_folder_places = save_folder_places(),
-                                .progress =
-                                    [&progress](std::int64_t received, std::int64_t total) {
-                                      return progress.report(received, total);
-                                    }})
-                  .message;
+    const DownloadServices services{
+        .save_folder_places = places_beside_program(music_folder(), home_folder()),
+        .progress = [&progress](std::int64_t received, std::int64_t total) {
+          return progress.report(received, total);
+        }};
+    message = download_command(from_wide_string(window_text(编辑框1)), services).message;
   }
   --downloads_running_;
   if (closed_during_download_) {
