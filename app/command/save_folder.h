@@ -11,7 +11,8 @@ struct SaveFolderPlaces {
   std::string home_folder = {};
 };
 
-// Whether the program may create files in `directory` (as the effective user).
+// Whether the program may create files in `directory` (as the effective user); each system
+// answers it its own way.
 bool is_writable_directory(const std::string& directory);
 
 // The places of a window's program: its run directory and whether it may write there, and
