@@ -5,10 +5,3 @@
 // The executable's full path as the file system names it (UTF-8; converted from UTF-16 on
 // Windows); empty if the system does not tell it.
 std::string executable_path();
-
-// What separates the components of that path.
-#ifdef _WIN32
-inline constexpr char executable_path_separator[] = "\\";
-#else
-inline constexpr char executable_path_separator[] = "/";
-#endif
