@@ -76,14 +76,19 @@ function(songsaver_layer target)
   endif()
 endfunction()
 
-# songsaver_check_headers(target)
+# songsaver_check_headers(target [EXCLUDE header...])
 # Compiles every header of the target's folder on its own against the target's include root,
 # so that a header no source file of the layer includes is held to the layer order as well
-# (and is known to include what it needs).
+# (and is known to include what it needs). EXCLUDE names headers (file names in the folder)
+# of sources the target does not build on this platform.
 function(songsaver_check_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
   get_property(folders GLOBAL PROPERTY songsaver_folders_${target})
   list(GET folders 0 folder)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM headers ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+  endforeach()
   set(checks)
   foreach(header IN LISTS headers)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/command/keep_both.h"
+#include "app/command/path_separator.h"
 #include "app/command/save_media.h"
 #include "app/command/share_link.h"
 #include "app/command/song_file_name.h"
@@ -36,7 +37,7 @@ bool is_request_failure(const Text& status_text) {
 }
 
 std::string path_in(const std::string& directory, const std::string& file_name) {
-  return directory + "/" + file_name;
+  return directory + path_separator + file_name;
 }
 
 }  // namespace

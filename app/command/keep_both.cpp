@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command/file_system_path.h"
+
 namespace {
 
 constexpr std::size_t longest_file_name = 255;  // bytes of UTF-8
@@ -45,12 +47,13 @@ std::string numbered_file_name(std::string_view file_name, int number) {
 bool same_file_content(const std::string& first_path, const std::string& second_path) {
   std::error_code first_error;
   std::error_code second_error;
-  const auto first_size = std::filesystem::file_size(first_path, first_error);
-  const auto second_size = std::filesystem::file_size(second_path, second_error);
+  const auto first_size = std::filesystem::file_size(file_system_path(first_path), first_error);
+  const auto second_size =
+      std::filesystem::file_size(file_system_path(second_path), second_error);
   if (first_error || second_error || first_size != second_size) return false;
 
-  std::ifstream first(first_path, std::ios::binary);
-  std::ifstream second(second_path, std::ios::binary);
+  std::ifstream first(file_system_path(first_path), std::ios::binary);
+  std::ifstream second(file_system_path(second_path), std::ios::binary);
   if (!first || !second) return false;
   std::vector<char> first_piece(comparison_piece);
   std::vector<char> second_piece(comparison_piece);
@@ -70,7 +73,8 @@ std::string keep_both_file_name(const std::string& directory, std::string_view f
   std::string candidate(file_name);
   for (int number = 2;; ++number) {
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path_in(directory, candidate), error);
+    const std::filesystem::path path = file_system_path(path_in(directory, candidate));
+    const auto status = std::filesystem::symlink_status(path, error);
     // A name whose state cannot be learned is taken: saving there then fails, and says so,
     // instead of this search going on for ever.
     if (error || !std::filesystem::exists(status)) return candidate;

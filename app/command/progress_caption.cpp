@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::uint64_t mebibyte = 1024 * 1024;
+constexpr auto shortest_update_gap = std::chrono::milliseconds(100);
 
 // Whole per cent, rounded down so that 100% means the last byte is in; never above 100 when
 // a server sends more than it announced.
@@ -28,4 +29,18 @@ Text progress_caption(std::uint64_t received, std::optional<std::uint64_t> total
   const std::string amount =
       total.value_or(0) > 0 ? percentage(received, *total) : mebibytes(received);
   return amount + " - " + window_caption;
+}
+
+CaptionProgress::Step CaptionProgress::report(std::int64_t received, std::int64_t total,
+                                              bool window_open) {
+  if (!window_open) return {.go_on = false, .caption = std::nullopt};
+  // Before the first byte the response's length may not be known yet.
+  if (received == 0) return {};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_shown_ < shortest_update_gap) return {};
+  last_shown_ = now;
+  const std::optional<std::uint64_t> known_total =
+      total >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total)) : std::nullopt;
+  return {.go_on = true,
+          .caption = progress_caption(static_cast<std::uint64_t>(received), known_total)};
 }

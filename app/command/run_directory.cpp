@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command/executable_path.h"
+#include "app/command/path_separator.h"
 #include "app/command/text_encoding.h"
 #include "text/text_ops.h"
 
@@ -13,14 +14,15 @@ Text run_directory() {
 
 std::string run_directory_path() {
   std::string path = executable_path();
-  path.resize(std::min(path.size(), path.rfind('/')));  // "/" never occurs inside a character
+  // The separator never occurs inside a character of UTF-8.
+  path.resize(std::min(path.size(), path.rfind(path_separator)));
   return path;
 }
 
 Text directory_of(const Text& path) {
   std::int32_t last_separator = -1;
-  for (std::int32_t found = find_text(path, "/"); found != -1;
-       found = find_text(path, "/", found + 1)) {
+  for (std::int32_t found = find_text(path, path_separator); found != -1;
+       found = find_text(path, path_separator, found + 1)) {
     last_separator = found;
   }
   return last_separator == -1 ? path : text_left(path, last_separator - 1);

@@ -1,6 +1,6 @@
 #pragma once
-// Where the program lives. "/" separates path components; a directory never ends with one,
-// so for an executable at "/" the run directory is the empty text.
+// Where the program lives. "/" separates path components ("\" on Windows); a directory never
+// ends with one, so for an executable at "/" the run directory is the empty text.
 #include <string>
 
 #include "text/types.h"
@@ -11,7 +11,7 @@ Text run_directory();
 // valid UTF-8 or not, so that paths built on it always reach the right place.
 std::string run_directory_path();
 
-// `path` without its last "/" and what follows (searched character by character, so the
+// `path` without its last separator and what follows (searched character by character, so the
 // trail byte of a double-byte character is never taken for a separator); a path without a
 // separator is returned as it is.
 Text directory_of(const Text& path);

@@ -15,6 +15,10 @@ struct SaveFolderPlaces {
 // answers it its own way.
 bool is_writable_directory(const std::string& directory);
 
+// The places of a window's program: its run directory and whether it may write there, and
+// the user's music and home folders as the shell's desktop names them.
+SaveFolderPlaces places_beside_program(std::string music_folder, std::string home_folder);
+
 // The run directory when it is writable; otherwise the music folder, created when missing,
 // when that works and the folder is writable; otherwise the home folder.
 std::string choose_save_folder(const SaveFolderPlaces& places);

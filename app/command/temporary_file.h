@@ -9,15 +9,15 @@
 
 class TemporaryFile {
  public:
-  // Creates the file in the directory of `target` (a path as the file system takes it; a
-  // name without a directory lies in the current one); check is_open(). A target that is
-  // empty or ends with "/" names no file, and nothing is created.
+  // Creates the file in the directory of `target` (a path as the file system takes it, UTF-8
+  // on Windows; a name without a directory lies in the current one); check is_open(). A
+  // target that is empty or ends with a separator names no file, and nothing is created.
   explicit TemporaryFile(std::string target);
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool is_open() const { return descriptor_ >= 0; }
+  bool is_open() const;
   // Where the file is while it is being written.
   const std::string& path() const { return path_; }
   // Puts the file in place under `target` instead; it must lie in the same directory.
@@ -32,6 +32,10 @@ class TemporaryFile {
  private:
   std::string target_;
   std::string path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the file's HANDLE while it is open
+#else
   int descriptor_ = -1;
+#endif
   bool placed_ = false;
 };

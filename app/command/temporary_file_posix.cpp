@@ -40,6 +40,10 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
   path_.clear();  // nothing of ours to remove
 }
 
+bool TemporaryFile::is_open() const {
+  return descriptor_ >= 0;
+}
+
 TemporaryFile::~TemporaryFile() {
   if (descriptor_ >= 0) close(descriptor_);
   if (!placed_ && !path_.empty()) unlink(path_.c_str());

@@ -9,3 +9,19 @@ std::string text_to_utf8(const Text& text) {
 Text utf8_to_text(std::string_view utf8) {
   return encode_code_page(decode_code_page(utf8, CP_UTF8), CP_ACP);
 }
+
+std::u16string text_to_wide(const Text& text) {
+  return decode_code_page(text, CP_ACP);
+}
+
+Text wide_to_text(std::u16string_view wide) {
+  return encode_code_page(wide, CP_ACP);
+}
+
+std::u16string utf8_to_wide(std::string_view utf8) {
+  return decode_code_page(utf8, CP_UTF8);
+}
+
+std::string wide_to_utf8(std::u16string_view wide) {
+  return encode_code_page(wide, CP_UTF8);
+}

@@ -1,7 +1,8 @@
 #pragma once
-// Text crossing out of the program to the file system and the terminal. Text is held in the
-// system ANSI code page (GB18030), so every character of a title survives the trip; the file
-// system and the terminal take UTF-8.
+// Text crossing out of the program to the file system, the terminal and the Win32 API. Text
+// is held in the system ANSI code page (GB18030 on Linux), so every character of a title
+// survives the trip; the file system and the terminal take UTF-8, and paths go through the
+// program in UTF-8 on Windows too, where the wide-character API takes them in UTF-16.
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,9 @@
 
 std::string text_to_utf8(const Text& text);
 Text utf8_to_text(std::string_view utf8);
+
+std::u16string text_to_wide(const Text& text);
+Text wide_to_text(std::u16string_view wide);
+
+std::u16string utf8_to_wide(std::string_view utf8);
+std::string wide_to_utf8(std::u16string_view wide);

@@ -14,7 +14,7 @@
 
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
-#include "app/command/run_directory.h"
+#include "app/command/save_folder.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
@@ -44,15 +44,6 @@ QFont label_font() {
   font.setStrikeOut(false);
   font.setStyleStrategy(QFont::PreferQuality);
   return font;
-}
-
-// Beside the program when it may write there, otherwise the user's music or home folder.
-SaveFolderPlaces save_folder_places() {
-  const std::string run_directory = run_directory_path();
-  return {.run_directory = run_directory,
-          .run_directory_writable = is_writable_directory(run_directory),
-          .music_folder = music_folder(),
-          .home_folder = home_folder()};
 }
 
 }  // namespace
@@ -115,13 +106,12 @@ void MainWindow::on_download_clicked() {
     const OverrideCursor busy(Qt::WaitCursor);
     const TransfersEndWithWindow transfers(this);
     TitleBarProgress progress(this);
-    message = download_command(from_qstring(编辑框1->text()),
-                               {.save_folder_places = save_folder_places(),
-                                .progress =
-                                    [&progress](std::int64_t received, std::int64_t total) {
-                                      return progress.report(received, total);
-                                    }})
-                  .message;
+    const DownloadServices services{
+        .save_folder_places = places_beside_program(music_folder(), home_folder()),
+        .progress = [&progress](std::int64_t received, std::int64_t total) {
+          return progress.report(received, total);
+        }};
+    message = download_command(from_qstring(编辑框1->text()), services).message;
   }
   // Clicks and keys made during the media download wait for the message box's loop, as they
   // would in the window system's queue.

@@ -1,14 +1,10 @@
 #include "app/qt/title_bar_progress.h"
 
-#include <optional>
-
 #include "app/command/progress_caption.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/qt_text.h"
 
 namespace {
-
-constexpr auto shortest_update_gap = std::chrono::milliseconds(100);
 
 bool is_open(const QPointer<QWidget>& window) {
   return window && window->isVisible();
@@ -24,16 +20,7 @@ TitleBarProgress::~TitleBarProgress() {
 
 bool TitleBarProgress::report(std::int64_t received, std::int64_t total) {
   keep_window_alive();
-  if (!is_open(window_)) return false;
-  // Before the first byte the response's length may not be known yet.
-  if (received == 0) return true;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_shown_ >= shortest_update_gap) {
-    last_shown_ = now;
-    const std::optional<std::uint64_t> known_total =
-        total >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total)) : std::nullopt;
-    window_->setWindowTitle(
-        to_qstring(progress_caption(static_cast<std::uint64_t>(received), known_total)));
-  }
-  return true;
+  const CaptionProgress::Step step = rule_.report(received, total, is_open(window_));
+  if (step.caption) window_->setWindowTitle(to_qstring(*step.caption));
+  return step.go_on;
 }

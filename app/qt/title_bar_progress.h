@@ -5,8 +5,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
+
+#include "app/command/progress_caption.h"
 
 class TitleBarProgress {
  public:
@@ -22,5 +23,5 @@ class TitleBarProgress {
 
  private:
   QPointer<QWidget> window_;
-  std::chrono::steady_clock::time_point last_shown_;
+  CaptionProgress rule_;
 };

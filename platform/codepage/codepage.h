@@ -1,6 +1,7 @@
 #pragma once
 // Code-page conversions between narrow text and UTF-16, shaped like the platform's
-// MultiByteToWideChar and WideCharToMultiByte, over glibc iconv.
+// MultiByteToWideChar and WideCharToMultiByte, over glibc iconv. On Windows they are the
+// system's own, and CP_ACP is the system's ANSI code page; what follows describes Linux.
 //
 // Supported code pages: 936 (GBK, glibc's CP936), 54936 (GB18030) and 65001 (UTF-8); CP_ACP, the
 // system ANSI code page, is GB18030. Undecodable input never stops a conversion: a byte sequence

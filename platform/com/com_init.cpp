@@ -26,16 +26,3 @@ void OleUninitialize() {
 int com_initialization_count() {
   return initialization_count;
 }
-
-ComInitialization::ComInitialization(Kind kind)
-    : kind_(kind),
-      initialised_((kind == Kind::ole ? OleInitialize(nullptr) : CoInitialize(nullptr)) >= 0) {}
-
-ComInitialization::~ComInitialization() {
-  if (!initialised_) return;
-  if (kind_ == Kind::ole) {
-    OleUninitialize();
-  } else {
-    CoUninitialize();
-  }
-}

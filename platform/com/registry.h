@@ -1,7 +1,9 @@
 #pragma once
-// The classes that can be created by programmatic identifier. The runtime's own components
-// ("VBScript.RegExp", "Adodb.Stream") are always registered; a later registration under
-// the same identifier hides an earlier one until it is withdrawn.
+// The classes that can be created by programmatic identifier. On Linux the runtime's own
+// components ("VBScript.RegExp", "Adodb.Stream") are always registered, and a later
+// registration under the same identifier hides an earlier one until it is withdrawn; on
+// Windows the classes are the system's.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,14 +11,16 @@
 
 #include "platform/com/dispatch.h"
 
+#ifdef _WIN32
+struct CLSID {
+  std::array<std::uint8_t, 16> guid{};
+};
+#else
 struct CLSID {
   std::uint32_t value = 0;
   friend bool operator==(const CLSID&, const CLSID&) = default;
 };
-
-// Makes a new instance holding its first reference; a null result means the instance
-// could not be made.
-using ClassFactory = std::function<ComPtr<IDispatch>()>;
+#endif
 
 // The class registered under `prog_id` (ASCII case ignored); CO_E_CLASSSTRING when none.
 HRESULT CLSIDFromProgID(std::u16string_view prog_id, CLSID* clsid);
@@ -25,6 +29,11 @@ HRESULT CLSIDFromProgID(std::u16string_view prog_id, CLSID* clsid);
 // the runtime, REGDB_E_CLASSNOTREG for an unknown class, E_FAIL when the factory makes
 // nothing.
 HRESULT CoCreateInstance(const CLSID& clsid, ComPtr<IDispatch>* object);
+
+#ifndef _WIN32
+// Makes a new instance holding its first reference; a null result means the instance
+// could not be made.
+using ClassFactory = std::function<ComPtr<IDispatch>()>;
 
 // Registers a class for as long as the guard lives.
 class ScopedClassRegistration {
@@ -39,3 +48,4 @@ class ScopedClassRegistration {
  private:
   CLSID clsid_;
 };
+#endif

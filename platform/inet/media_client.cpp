@@ -1,7 +1,6 @@
 #include "platform/inet/media_client.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -16,18 +15,6 @@ namespace {
 constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 // A server that does not answer gives up the fetch after this long.
 constexpr long connect_timeout_ms = 60000;
-
-std::mutex limits_mutex;
-ArrivalLimits arrival_limits{
-    .stall = std::chrono::seconds(60),
-    .trickle_window = std::chrono::seconds(60),
-    .trickle_bytes = 1024,
-};
-
-ArrivalLimits current_arrival_limits() {
-  std::lock_guard lock(limits_mutex);
-  return arrival_limits;
-}
 
 // The process-wide handle, opened on the first fetch and closed when the process ends. It keeps
 // libcurl's connection cache between fetches.
@@ -130,7 +117,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!append_header(headers, "Accept: */*")) return {};
 
   CURL* const easy = handle.easy.get();
-  Fetch fetch{receiver, easy, ArrivalWatch(current_arrival_limits(), ArrivalWatch::Clock::now())};
+  Fetch fetch{receiver, easy, ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
   if (!configure(easy, address, secure, fetch, headers)) return {};
   const CURLcode result = curl_easy_perform(easy);
@@ -148,13 +135,4 @@ int media_client_handle_count() {
 
 void media_client_trust_extra_ca_file(const std::string& path) {
   trust_extra_ca_file(path);
-}
-
-ArrivalLimits media_client_arrival_limits() {
-  return current_arrival_limits();
-}
-
-void media_client_set_arrival_limits(const ArrivalLimits& limits) {
-  std::lock_guard lock(limits_mutex);
-  arrival_limits = limits;
 }

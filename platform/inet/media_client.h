@@ -12,8 +12,9 @@
 #include <string_view>
 
 // Tells how far a body has come: the bytes of the final response's body received so far, and
-// its length when the server gave one (-1 otherwise). Called as bytes arrive and about once a
-// second while none do; returning false stops the transfer.
+// its length when the server gave one (-1 otherwise). Called as bytes arrive and, on Linux,
+// about once a second while none do (on Windows only as bytes arrive); returning false stops
+// the transfer.
 using MediaProgress = std::function<bool(std::int64_t received, std::int64_t total)>;
 
 struct MediaReceiver {

@@ -1,7 +1,8 @@
 #pragma once
 // A WinHTTP-shaped HTTP client interface. The callers reach it through a table of
 // functions bound by name (winhttp_functions()), so a test can put a recording fake in
-// place of the libcurl-backed implementation.
+// place of the libcurl-backed implementation. On Windows the table binds the system's
+// WinHTTP ("Winhttp.dll"), whose functions have these shapes.
 //
 // Strings are UTF-16 (char16_t), handles are opaque, failures are FALSE or null with the
 // thread's last-error set (platform/base/last_error.h).
@@ -118,8 +119,9 @@ struct WinHttpFunctions {
 using WinHttpProc = void (*)();
 WinHttpProc winhttp_symbol(const char* name);
 
-// The table in use: the libcurl-backed library bound by name on first use, or the table a
-// test installed. Null when binding failed (the platform check then fails).
+// The table in use: the library (libcurl-backed, or the system's on Windows) bound by name
+// on first use, or the table a test installed. Null when binding failed (the platform check
+// then fails).
 const WinHttpFunctions* winhttp_functions();
 
 // Installs a substitute table for the lifetime of the guard (tests).

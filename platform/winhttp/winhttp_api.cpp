@@ -1,6 +1,5 @@
 // The interface's functions over libcurl (except WinHttpCrackUrl, in url_cracking.cpp).
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -421,44 +420,6 @@ WinHttpProc winhttp_symbol(const char* name) {
     if (name != nullptr && std::strcmp(entry.name, name) == 0) return entry.function;
   }
   return nullptr;
-}
-
-namespace {
-
-std::atomic<const WinHttpFunctions*> installed_functions{nullptr};
-
-template <typename Function>
-bool bind_by_name(Function*& slot, const char* name) {
-  const WinHttpProc function = winhttp_symbol(name);
-  slot = reinterpret_cast<Function*>(function);
-  return function != nullptr;
-}
-
-// The library's table, bound by name once; null when a name could not be bound.
-const WinHttpFunctions* bound_functions() {
-  static const WinHttpFunctions table = [] {
-    WinHttpFunctions functions{};
-    bool bound = true;
-#define WINHTTP_BIND(result, name, parameters) bound = bind_by_name(functions.name, #name) && bound;
-    WINHTTP_FUNCTION_LIST(WINHTTP_BIND)
-#undef WINHTTP_BIND
-    return bound ? functions : WinHttpFunctions{};
-  }();
-  return table.WinHttpCheckPlatform != nullptr ? &table : nullptr;
-}
-
-}  // namespace
-
-const WinHttpFunctions* winhttp_functions() {
-  const WinHttpFunctions* installed = installed_functions.load();
-  return installed != nullptr ? installed : bound_functions();
-}
-
-ScopedWinHttpFunctions::ScopedWinHttpFunctions(const WinHttpFunctions* substitute)
-    : previous_(installed_functions.exchange(substitute)) {}
-
-ScopedWinHttpFunctions::~ScopedWinHttpFunctions() {
-  installed_functions.store(previous_);
 }
 
 int winhttp_open_handle_count() {

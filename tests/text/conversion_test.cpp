@@ -19,11 +19,20 @@ TEST(AnsiToUnicode, AddsOrOmitsTheTerminator) {
       {"empty without terminator", "", true, {}},
       {"double-byte", "\xB0\xA1", false, {0x4A, 0x55, 0, 0}},
       {"euro sign", "\x80", false, {0xAC, 0x20, 0, 0}},
+#ifdef _WIN32
+      // The system's code page 936 maps the user-defined area to private-use characters.
+      {"user-defined pair goes on",
+       "\xA1\x40"
+       "a",
+       false,
+       {0xC6, 0xE4, 0x61, 0, 0, 0}},
+#else
       {"undefined pair goes on",
        "\xA1\x40"
        "a",
        false,
        {0xFD, 0xFF, 0x61, 0, 0, 0}},
+#endif
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -43,7 +52,12 @@ TEST(UnicodeToAnsi, ReadsWholeUnitsUpToAZero) {
       {"zero unit ends the text", {0x41, 0, 0, 0, 0x42, 0}, "A"},
       {"empty", {}, ""},
       {"single byte", {0x41}, ""},
+#ifdef _WIN32
+      // The system replaces each unit of a surrogate pair on its own.
+      {"not in code page 936", {0x3D, 0xD8, 0x00, 0xDE, 0x61, 0}, "??a"},
+#else
       {"not in code page 936", {0x3D, 0xD8, 0x00, 0xDE, 0x61, 0}, "?a"},
+#endif
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

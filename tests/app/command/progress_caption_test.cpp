@@ -35,4 +35,25 @@ TEST(ProgressCaptionTest, ShowsThePercentageOrTheMebibytesReceived) {
   EXPECT_STREQ(window_caption, "by:Tolvane");
 }
 
+// The rule both windows follow: a caption once bytes are in, not more often than every 100 ms,
+// and a stop once the window is closed.
+TEST(CaptionProgressTest, ShowsTheCaptionAndStopsForAWindowClosedDuringTheMedia) {
+  CaptionProgress progress;
+  const CaptionProgress::Step before_any_byte = progress.report(0, -1, true);
+  EXPECT_TRUE(before_any_byte.go_on);
+  EXPECT_FALSE(before_any_byte.caption);
+  const CaptionProgress::Step first_bytes = progress.report(37, 100, true);
+  EXPECT_TRUE(first_bytes.go_on);
+  EXPECT_EQ(first_bytes.caption, Text("37% - by:Tolvane"));
+  EXPECT_FALSE(progress.report(38, 100, true).caption) << "within 100 ms of the last caption";
+  const CaptionProgress::Step closed = progress.report(39, 100, false);
+  EXPECT_FALSE(closed.go_on);
+  EXPECT_FALSE(closed.caption);
+}
+
+TEST(CaptionProgressTest, AWindowClosedBeforeTheMediaBeganStopsIt) {
+  CaptionProgress progress;
+  EXPECT_FALSE(progress.report(0, -1, false).go_on);
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+// The temporary file of a save, through the wide-character API so that every character of a
+// title reaches the file name.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <utility>
+
+#include "app/command/temporary_file.h"
+#include "app/command/text_encoding.h"
+
+namespace {
+
+// A name no file in the directory has yet is found within a few tries.
+constexpr int creation_attempts = 16;
+
+// ".songsaver-" and eight random hexadecimal digits.
+std::string unique_name() {
+  static std::mt19937 generator{std::random_device{}()};
+  char name[20];
+  std::snprintf(name, std::size(name), ".songsaver-%08lx",
+                static_cast<unsigned long>(generator() & 0xFFFFFFFFu));
+  return name;
+}
+
+std::wstring wide_path(const std::string& utf8) {
+  const std::u16string wide = utf8_to_wide(utf8);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
+  if (target_.empty() || target_.back() == '/' || target_.back() == '\\') return;
+  const std::size_t separator = target_.find_last_of("/\\");
+  const std::string directory =
+      separator == std::string::npos ? std::string() : target_.substr(0, separator + 1);
+  for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+    std::string path = directory + unique_name();
+    const HANDLE file = CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = file;
+      path_ = std::move(path);
+      return;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return;
+  }
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+  if (!placed_ && !path_.empty()) DeleteFileW(wide_path(path_).c_str());
+}
+
+bool TemporaryFile::is_open() const {
+  return handle_ != nullptr;
+}
+
+bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const auto piece =
+        static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max() / 2));
+    DWORD written = 0;
+    if (!WriteFile(handle_, data, piece, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool TemporaryFile::put_in_place() {
+  // On disk before it takes the target's name: a power cut then leaves the old file or the
+  // new one, never an empty one.
+  if (handle_ == nullptr || !FlushFileBuffers(handle_)) return false;
+  const HANDLE file = std::exchange(handle_, nullptr);
+  if (!CloseHandle(file)) return false;
+  // Refused for a target that is read-only or a directory, which then stays as it was.
+  placed_ = MoveFileExW(wide_path(path_).c_str(), wide_path(target_).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return placed_;
+}

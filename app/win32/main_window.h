@@ -1,0 +1,51 @@
+#pragma once
+// The program's only window, with the Win32 API: the label "全民K歌分享链接：", the edit box
+// for the share link and the button "下载歌曲" in a fixed dialog frame with a caption, the
+// system menu and a minimise box. Tab and Shift+Tab move between the edit box and the
+// button, Esc closes the window, Enter presses nothing; closing it ends the program.
+#include <windows.h>
+
+#include <memory>
+
+class MainWindow {
+ public:
+  // Outer size, frame and title bar included.
+  static constexpr int outer_width = 414;
+  static constexpr int outer_height = 153;
+
+  // Creates the window centred on the primary display; check handle().
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+
+  // Runs the download for the link in the edit box, tells the user how it went and empties
+  // the box.
+  void on_download_clicked();
+  // Closes the window, which ends the program; during a download it is hidden until the
+  // download ends.
+  void close();
+
+ private:
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param,
+                                           LPARAM l_param);
+  LRESULT handle_message(UINT message, WPARAM w_param, LPARAM l_param);
+  void create_controls(HINSTANCE instance);
+
+  struct FontDelete {
+    void operator()(HFONT font) const noexcept { DeleteObject(font); }
+  };
+
+  HWND window_ = nullptr;
+  HWND 标签1 = nullptr;
+  HWND 编辑框1 = nullptr;
+  HWND 按钮1 = nullptr;
+  std::unique_ptr<std::remove_pointer_t<HFONT>, FontDelete> label_font_;
+  // The control that had the focus when the window was last deactivated.
+  HWND focused_control_ = nullptr;
+  // Downloads under way: more than one when a click during a page fetch started another.
+  int downloads_running_ = 0;
+  bool closed_during_download_ = false;
+};

@@ -1,0 +1,31 @@
+#include "app/win32/run_window.h"
+
+#include <windows.h>
+
+#include "app/command/run_directory.h"
+#include "app/win32/main_window.h"
+#include "app/win32/message_loop.h"
+#include "app/win32/process_events.h"
+#include "app/win32/wide_text.h"
+#include "web/event_pump.h"
+
+namespace {
+
+// The program's own start-up work: none.
+void on_startup() {}
+
+}  // namespace
+
+int run_window() {
+  // Songs are saved by full path, so if the directory cannot be entered the inherited
+  // current directory is kept and nothing else changes.
+  SetCurrentDirectoryW(to_wide_path(run_directory_path()).c_str());
+  set_event_pump(&process_events);
+  on_startup();
+  MainWindow window(GetModuleHandleW(nullptr));
+  if (window.handle() == nullptr) return 1;
+  set_dialog_window(window.handle());
+  ShowWindow(window.handle(), SW_SHOWNORMAL);
+  UpdateWindow(window.handle());
+  return run_message_loop();
+}

@@ -1,0 +1,33 @@
+#include "platform/base/system_library.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct LibraryRelease {
+  void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
+};
+using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
+
+// The libraries loaded so far, by name; a name that failed to load is remembered as null.
+HMODULE loaded_library(const char16_t* name) {
+  static std::mutex mutex;
+  static std::map<std::u16string, LibraryHandle> libraries;
+  const std::lock_guard lock(mutex);
+  auto [entry, inserted] = libraries.try_emplace(name);
+  if (inserted) entry->second.reset(LoadLibraryW(reinterpret_cast<LPCWSTR>(name)));
+  return entry->second.get();
+}
+
+}  // namespace
+
+SystemProc system_library_symbol(const char16_t* library, const char* name) {
+  const HMODULE module = library != nullptr ? loaded_library(library) : nullptr;
+  if (module == nullptr || name == nullptr) return nullptr;
+  return reinterpret_cast<SystemProc>(GetProcAddress(module, name));
+}

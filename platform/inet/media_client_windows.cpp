@@ -1,0 +1,204 @@
+// The media download client over the system's WinINet: one internet handle for the process,
+// and per fetch a connection and a request that are closed when the fetch ends.
+//
+// WinINet blocks in its calls, so time is bounded by its own time-outs (connecting, and the
+// wait for each piece, set to the stall limit) and by watching what arrives between reads;
+// progress is told after each read.
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cwchar>
+#include <memory>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "platform/inet/media_client.h"
+#include "platform/inet/media_client_testing.h"
+
+namespace {
+
+constexpr const wchar_t* user_agent = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+// A server that does not answer gives up the fetch after this long.
+constexpr DWORD connect_timeout_ms = 60000;
+constexpr DWORD read_buffer_size = 64 * 1024;
+
+struct InternetClose {
+  void operator()(HINTERNET handle) const noexcept { InternetCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetClose>;
+
+std::atomic<int> open_handles{0};
+
+// The process-wide handle, opened on the first fetch and closed when the process ends. It
+// configures no proxy of its own: the system's settings apply.
+class MediaSession {
+ public:
+  MediaSession() : handle_(InternetOpenW(user_agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr,
+                                         nullptr, 0)) {
+    if (!handle_) return;
+    ++open_handles;
+    DWORD timeout = connect_timeout_ms;
+    InternetSetOptionW(handle_.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+  }
+  ~MediaSession() {
+    if (handle_) --open_handles;
+  }
+  MediaSession(const MediaSession&) = delete;
+  MediaSession& operator=(const MediaSession&) = delete;
+
+  HINTERNET get() const { return handle_.get(); }
+
+ private:
+  InternetHandle handle_;
+};
+
+MediaSession& media_session() {
+  static MediaSession session;
+  return session;
+}
+
+std::wstring wide_from_utf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        size);
+  }
+  return wide;
+}
+
+// The parts of an address a request is built from.
+struct Address {
+  bool secure = false;
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  std::wstring user;
+  std::wstring password;
+  std::wstring path;  // with the query
+};
+
+bool crack(const std::wstring& url, Address& address) {
+  std::array<wchar_t, INTERNET_MAX_HOST_NAME_LENGTH> host{};
+  std::array<wchar_t, INTERNET_MAX_USER_NAME_LENGTH> user{};
+  std::array<wchar_t, INTERNET_MAX_PASSWORD_LENGTH> password{};
+  std::wstring path(url.size() + 1, L'\0');
+  std::wstring extra(url.size() + 1, L'\0');
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.lpszHostName = host.data();
+  parts.dwHostNameLength = static_cast<DWORD>(host.size());
+  parts.lpszUserName = user.data();
+  parts.dwUserNameLength = static_cast<DWORD>(user.size());
+  parts.lpszPassword = password.data();
+  parts.dwPasswordLength = static_cast<DWORD>(password.size());
+  parts.lpszUrlPath = path.data();
+  parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+  parts.lpszExtraInfo = extra.data();
+  parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+  if (!InternetCrackUrlW(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+  address.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  address.host.assign(host.data(), parts.dwHostNameLength);
+  address.port = parts.nPort;
+  address.user.assign(user.data(), parts.dwUserNameLength);
+  address.password.assign(password.data(), parts.dwPasswordLength);
+  address.path.assign(path.data(), parts.dwUrlPathLength);
+  address.path.append(extra.data(), parts.dwExtraInfoLength);
+  if (address.path.empty()) address.path = L"/";
+  return !address.host.empty();
+}
+
+// A number the response's headers carry, or -1 when the header is missing.
+std::int64_t header_number(HINTERNET request, DWORD header) {
+  std::array<wchar_t, 32> text{};
+  DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(request, header, text.data(), &size, nullptr)) return -1;
+  wchar_t* end = nullptr;
+  const long long number = std::wcstoll(text.data(), &end, 10);
+  return end != text.data() && number >= 0 ? number : -1;
+}
+
+// Sending the request and waiting for each piece of the answer give up after the stall limit.
+void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
+  DWORD timeout = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+      stall.count(), 1, std::numeric_limits<DWORD>::max()));
+  for (const DWORD option : {INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT}) {
+    InternetSetOptionW(request, option, &timeout, sizeof timeout);
+  }
+}
+
+// Reads the body to its end, handing each piece to the receiver and telling the progress.
+// False when a read fails or times out, when the server has become too slow, or when the
+// receiver or the progress said stop.
+bool read_body(HINTERNET request, const MediaReceiver& receiver, std::int64_t length,
+               ArrivalWatch& arrivals) {
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[read_buffer_size]);
+  std::int64_t received = 0;
+  for (;;) {
+    // Waits for what has arrived rather than for a full buffer, so slow pieces are seen.
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(request, &available, 0, 0)) return false;
+    DWORD read = 0;
+    if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(available, 1, read_buffer_size),
+                          &read)) {
+      return false;
+    }
+    if (read == 0) return true;
+    const auto now = ArrivalWatch::Clock::now();
+    arrivals.arrived(read, now);
+    received += read;
+    if (receiver.receive && !receiver.receive(buffer.get(), read)) return false;
+    if (arrivals.too_slow(now)) return false;
+    if (receiver.progress && !receiver.progress(received, length)) return false;
+  }
+}
+
+}  // namespace
+
+MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver) {
+  MediaFetchResult result;
+  const std::wstring wide_url = wide_from_utf8(url.substr(0, url.find('#')));
+  Address address;
+  if (!crack(wide_url, address)) return result;
+
+  // One fetch at a time on the process's handle.
+  static std::mutex fetch_mutex;
+  const std::lock_guard lock(fetch_mutex);
+  const HINTERNET session = media_session().get();
+  if (session == nullptr) return result;
+
+  const InternetHandle connection(InternetConnectW(
+      session, address.host.c_str(), address.port,
+      address.user.empty() ? nullptr : address.user.c_str(),
+      address.user.empty() ? nullptr : address.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) return result;
+  const wchar_t* accept_types[] = {L"*/*", nullptr};
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+  if (address.secure) flags |= INTERNET_FLAG_SECURE;
+  const InternetHandle request(HttpOpenRequestW(connection.get(), L"GET", address.path.c_str(),
+                                                L"HTTP/1.0", nullptr, accept_types, flags, 0));
+  if (!request) return result;
+  const ArrivalLimits limits = media_client_arrival_limits();
+  limit_waits(request.get(), limits.stall);
+  if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) return result;
+
+  result.responded = true;
+  result.status = static_cast<long>(header_number(request.get(), HTTP_QUERY_STATUS_CODE));
+  const std::int64_t length = header_number(request.get(), HTTP_QUERY_CONTENT_LENGTH);
+  if (receiver.expect && !receiver.expect(result.status, length)) return result;
+  // The body's pace is watched from the moment the head is in.
+  ArrivalWatch arrivals(limits, ArrivalWatch::Clock::now());
+  result.complete = read_body(request.get(), receiver, length, arrivals);
+  return result;
+}
+
+int media_client_handle_count() {
+  return open_handles.load();
+}

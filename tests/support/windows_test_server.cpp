@@ -1,0 +1,67 @@
+// The loopback server the Windows tests under Wine talk to: it serves the routes of
+// tests/windows/loopback_routes.h on 127.0.0.1, prints "ORIGIN http://127.0.0.1:PORT" and runs
+// until SIGTERM or SIGINT.
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "tests/support/test_server.h"
+#include "tests/windows/loopback_routes.h"
+
+int main() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  using test_support::Exchange;
+  using test_support::RecordedRequest;
+  using test_support::Response;
+  namespace routes = loopback_routes;
+  test_support::TestServer server;
+  server.route(std::string(routes::gbk_page_path),
+               Response::ok(std::string(routes::gbk_page), "text/html"));
+  server.route(std::string(routes::utf8_page_path),
+               Response::ok(std::string(routes::utf8_page), "text/html; charset=utf-8"));
+  server.route(std::string(routes::moved_path),
+               Response::redirect(302, std::string(routes::gbk_page_path)));
+  server.route(std::string(routes::media_path), Response::ok(routes::media_body(), "audio/mpeg"));
+  server.route(std::string(routes::stalled_media_path),
+               [](const RecordedRequest&, Exchange& exchange) {
+                 exchange.write("HTTP/1.0 200 OK\r\nContent-Length: " +
+                                std::to_string(routes::slow_media_size) + "\r\n\r\n" +
+                                std::string(1024, 'x'));
+                 exchange.stall();
+               });
+  Response trickling = Response::ok(std::string(routes::slow_media_size, 'x'), "audio/mpeg");
+  trickling.piece_size = 1;
+  trickling.delay_per_piece = std::chrono::milliseconds(100);
+  server.route(std::string(routes::trickling_media_path), std::move(trickling));
+  server.route(std::string(routes::share_path),
+               Response::ok(routes::share_page(server.origin()), "text/html"));
+  Response unhurried = Response::ok(routes::media_body(), "audio/mpeg");
+  unhurried.piece_size = 16 * 1024;
+  unhurried.delay_per_piece = std::chrono::milliseconds(250);
+  server.route(std::string(routes::unhurried_media_path), std::move(unhurried));
+  server.route(std::string(routes::unhurried_share_path),
+               Response::ok(routes::share_page(server.origin(), routes::unhurried_media_path),
+                            "text/html"));
+  server.route(std::string(routes::echo_path),
+               [](const RecordedRequest& request, Exchange& exchange) {
+                 std::string body = request.request_line + "\r\n";
+                 for (const auto& [name, value] : request.headers) {
+                   body += name + ": " + value + "\r\n";
+                 }
+                 exchange.send(Response::ok(std::move(body)));
+               });
+  std::cout << "ORIGIN " << server.origin() << std::endl;
+
+  int received = 0;
+  sigwait(&signals, &received);
+  return 0;
+}

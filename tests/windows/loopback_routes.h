@@ -1,0 +1,59 @@
+#pragma once
+// What the loopback server of the Windows tests serves, shared by the server (built for
+// Linux) and the tests (built for Windows, run under Wine).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace loopback_routes {
+
+// "价格" in code page 936, declared as such.
+inline constexpr std::string_view gbk_page_path = "/gbk.html";
+inline constexpr std::string_view gbk_page =
+    "<html><head><meta charset=\"gbk\"></head><body>\xBC\xDB\xB8\xF1</body></html>";
+
+// "价格" in UTF-8, declared as such: the page is recoded on arrival.
+inline constexpr std::string_view utf8_page_path = "/utf8.html";
+inline constexpr std::string_view utf8_page =
+    "<html><head><meta charset=\"utf-8\"></head><body>\xE4\xBB\xB7\xE6\xA0\xBC</body></html>";
+
+// Answers with the request line and the header lines it received, one a line.
+inline constexpr std::string_view echo_path = "/echo";
+
+// A 302 to the GBK page.
+inline constexpr std::string_view moved_path = "/moved";
+
+// Binary media of a fixed size whose every byte differs from its neighbours.
+inline constexpr std::string_view media_path = "/media.mp3";
+inline std::string media_body() {
+  std::string body(300 * 1024, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7 + i / 251) % 256);
+  return body;
+}
+
+// Media that sends its head and the first kilobyte of 100 KiB, then nothing.
+inline constexpr std::string_view stalled_media_path = "/stalled.mp3";
+// Media of 100 KiB that trickles in, a byte every tenth of a second.
+inline constexpr std::string_view trickling_media_path = "/trickling.mp3";
+inline constexpr std::size_t slow_media_size = 100 * 1024;
+
+// The media above, sent in pieces of 16 KiB four times a second: about five seconds long,
+// yet far from the limits on a slow server.
+inline constexpr std::string_view unhurried_media_path = "/unhurried.mp3";
+
+// A share page in code page 936 whose work, titled "山间的歌声", is the media at `media`.
+inline std::string share_page(const std::string& origin, std::string_view media = media_path) {
+  return "<html><head><meta charset=\"gbk\"></head><body>"
+         "<p class=\"play_name\">\xC9\xBD\xBC\xE4\xB5\xC4\xB8\xE8\xC9\xF9</p><script>"
+         "window.__DATA__ = {\"detail\":{\"vkey\":\"v1\",\"playurl\":\"" +
+         origin + std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
+}
+inline constexpr std::string_view share_path = "/share.html";
+// The same work, its media unhurried.
+inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
+
+// No route: 404.
+inline constexpr std::string_view missing_path = "/missing";
+
+}  // namespace loopback_routes

@@ -1,0 +1,131 @@
+// The media client over the system's WinINet, against the loopback server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/inet/media_client.h"
+#include "platform/inet/media_client_testing.h"
+#include "tests/windows/loopback_origin.h"
+#include "tests/windows/loopback_routes.h"
+
+namespace {
+
+namespace routes = loopback_routes;
+
+struct Fetched {
+  MediaFetchResult result;
+  std::int64_t announced = -2;
+  std::string body;
+  std::chrono::steady_clock::duration took{};
+};
+
+// `progress` may be empty.
+Fetched fetch(std::string_view path, const MediaProgress& progress = {}) {
+  Fetched fetched;
+  const MediaReceiver receiver{
+      .expect =
+          [&](long, std::int64_t length) {
+            fetched.announced = length;
+            return true;
+          },
+      .receive =
+          [&](const std::uint8_t* data, std::size_t size) {
+            fetched.body.append(reinterpret_cast<const char*>(data), size);
+            return true;
+          },
+      .progress = progress,
+  };
+  const auto start = std::chrono::steady_clock::now();
+  fetched.result = media_fetch(loopback_origin() + std::string(path), receiver);
+  fetched.took = std::chrono::steady_clock::now() - start;
+  return fetched;
+}
+
+class SystemMediaClient : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_LOOPBACK_SERVER(); }
+};
+
+TEST_F(SystemMediaClient, FetchesTheWholeBodyByteForByte) {
+  const Fetched fetched = fetch(routes::media_path);
+  EXPECT_TRUE(fetched.result.responded);
+  EXPECT_EQ(fetched.result.status, 200);
+  EXPECT_TRUE(fetched.result.complete);
+  const std::string expected = routes::media_body();
+  EXPECT_EQ(fetched.announced, static_cast<std::int64_t>(expected.size()));
+  EXPECT_TRUE(fetched.body == expected) << "got " << fetched.body.size() << " bytes";
+  EXPECT_EQ(media_client_handle_count(), 1) << "one handle, kept for the process";
+}
+
+TEST_F(SystemMediaClient, SendsTheOldBrowsersRequest) {
+  const std::string echo = fetch(std::string(routes::echo_path) + "#fragment").body;
+  for (const char* line : {"GET /echo HTTP/1.0\r\n",
+                           "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n",
+                           "Accept: */*\r\n"}) {
+    EXPECT_NE(echo.find(line), std::string::npos) << line << " missing in\n" << echo;
+  }
+  EXPECT_EQ(echo.find("Referer"), std::string::npos) << echo;
+}
+
+TEST_F(SystemMediaClient, AnErrorStatusIsReported) {
+  const Fetched fetched = fetch(routes::missing_path);
+  EXPECT_TRUE(fetched.result.responded);
+  EXPECT_EQ(fetched.result.status, 404);
+}
+
+TEST_F(SystemMediaClient, ProgressFollowsEveryReadAndCanStopTheTransfer) {
+  std::int64_t last_received = 0;
+  int calls = 0;
+  const Fetched whole = fetch(routes::media_path, [&](std::int64_t received, std::int64_t total) {
+    EXPECT_GT(received, last_received);
+    EXPECT_EQ(total, static_cast<std::int64_t>(routes::media_body().size()));
+    last_received = received;
+    ++calls;
+    return true;
+  });
+  EXPECT_TRUE(whole.result.complete);
+  EXPECT_EQ(last_received, static_cast<std::int64_t>(whole.body.size()));
+  EXPECT_GT(calls, 0);
+
+  const Fetched stopped = fetch(routes::media_path, [](std::int64_t, std::int64_t) { return false; });
+  EXPECT_TRUE(stopped.result.responded);
+  EXPECT_FALSE(stopped.result.complete);
+  EXPECT_LT(stopped.body.size(), routes::media_body().size());
+}
+
+// A server that stops sending, or sends too little, ends the fetch once the limits (made
+// short here) are passed: WinINet's wait for the next piece, and the pace seen between reads.
+TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncomplete) {
+  using std::chrono::milliseconds;
+  const ArrivalLimits usual = media_client_arrival_limits();
+  const struct {
+    const char* name;
+    std::string_view path;
+    ArrivalLimits limits;
+  } rows[] = {
+      {"stalled", routes::stalled_media_path, {milliseconds(1000), milliseconds(60000), 1}},
+      {"trickling", routes::trickling_media_path, {milliseconds(60000), milliseconds(1000), 1024}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    media_client_set_arrival_limits(row.limits);
+    const Fetched fetched = fetch(row.path);
+    EXPECT_TRUE(fetched.result.responded);
+    EXPECT_FALSE(fetched.result.complete);
+    EXPECT_LT(fetched.body.size(), routes::slow_media_size);
+    EXPECT_LT(fetched.took, std::chrono::seconds(20)) << "the limit, not the server, ended it";
+  }
+  media_client_set_arrival_limits(usual);
+}
+
+TEST_F(SystemMediaClient, UnusableAddressesFetchNothing) {
+  for (const char* address : {"", "ftp://127.0.0.1/x", "no address", "http://127.0.0.1:1/x"}) {
+    SCOPED_TRACE(address);
+    const MediaFetchResult result = media_fetch(address, {});
+    EXPECT_FALSE(result.responded);
+    EXPECT_FALSE(result.complete);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// web_access over the system's WinHTTP and automation components, against the loopback
+// server that scripts/test-windows started.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ios>
+#include <string>
+
+#include "platform/com/com_init.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/hresult.h"
+#include "platform/com/registry.h"
+#include "regex/automation.h"
+#include "tests/windows/loopback_origin.h"
+#include "tests/windows/loopback_routes.h"
+#include "text/literal.h"
+#include "web/event_pump.h"
+#include "web/web_access.h"
+
+namespace {
+
+namespace routes = loopback_routes;
+
+class SystemWebAccess : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_LOOPBACK_SERVER(); }
+  void TearDown() override {
+    set_event_pump(nullptr);
+    EXPECT_EQ(live_object_count(), 0) << "automation objects leaked";
+    EXPECT_EQ(com_initialization_count(), 0) << "initialisations not balanced";
+  }
+
+  static Text url(std::string_view path) { return loopback_origin() + std::string(path); }
+};
+
+TEST_F(SystemWebAccess, AGbkPageArrivesAsSentWithItsStatusAndHeaders) {
+  Text status;
+  Text headers;
+  Bytes bytes;
+  const Text page = web_access({.address = url(routes::gbk_page_path),
+                                .returned_headers = &headers,
+                                .status_text = &status,
+                                .returned_bytes = &bytes});
+  EXPECT_EQ(page, routes::gbk_page);
+  EXPECT_EQ(status, "200 OK");
+  EXPECT_NE(headers.find("\r\nContent-Type: text/html\r\n"), std::string::npos) << headers;
+  EXPECT_EQ(Text(bytes.begin(), bytes.end()), routes::gbk_page);
+}
+
+TEST_F(SystemWebAccess, TheDefaultHeadersGoOnTheWire) {
+  const Text echo = web_access({.address = url(routes::echo_path),
+                                .extra_headers = "X-Test: yes"});
+  for (const char* line :
+       {"GET /echo HTTP/1.1\r\n",
+        "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n",
+        "Accept-Language: zh-cn\r\n", "Cache-Control: no-cache\r\n", "X-Test: yes\r\n"}) {
+    EXPECT_NE(echo.find(line), std::string::npos) << line << " missing in\n" << echo;
+  }
+}
+
+TEST_F(SystemWebAccess, RedirectsAreFollowedUnlessTurnedOff) {
+  Text status;
+  EXPECT_EQ(web_access({.address = url(routes::moved_path), .status_text = &status}),
+            routes::gbk_page);
+  EXPECT_EQ(status, "200 OK");
+
+  Text redirect;
+  web_access({.address = url(routes::moved_path),
+              .no_redirect = true,
+              .redirect_address = &redirect,
+              .status_text = &status});
+  EXPECT_EQ(status, "302 Found");
+  EXPECT_EQ(redirect, routes::gbk_page_path);
+}
+
+TEST_F(SystemWebAccess, AnErrorStatusIsReported) {
+  Text status;
+  web_access({.address = url(routes::missing_path), .status_text = &status});
+  EXPECT_EQ(status, "404 Not Found");
+}
+
+TEST_F(SystemWebAccess, FailuresGiveTheirNumberedMessages) {
+  const struct {
+    const char* name;
+    Text address;
+    const char* code;
+  } rows[] = {
+      {"empty address", "", "701 "},
+      {"no scheme", "127.0.0.1/page", "701 "},
+      {"nothing listens", "http://127.0.0.1:1/page", "711 "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Text status;
+    EXPECT_EQ(web_access({.address = row.address, .status_text = &status}), "");
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.substr(0, 4), row.code) << status;
+    EXPECT_EQ(status.back(), '!');
+  }
+}
+
+TEST_F(SystemWebAccess, PendingEventsAreHandledBeforeItReturns) {
+  static int passes = 0;
+  passes = 0;
+  set_event_pump([] { ++passes; });
+  web_access({.address = url(routes::gbk_page_path)});
+  EXPECT_GT(passes, 0);
+}
+
+// What the system's "Adodb.Stream" answers when its member "Charset" is looked up by name:
+// S_OK on Windows; under Wine its IDispatch has no type library, so the lookup fails with
+// TYPE_E_LIBNOTREGISTERED.
+HRESULT stream_member_lookup() {
+  CoInitialize(nullptr);
+  HRESULT status = REGDB_E_CLASSNOTREG;
+  {
+    AutomationRef stream;
+    if (automation_create(stream, "Adodb.Stream")) {
+      DISPID member = DISPID_UNKNOWN;
+      status = stream.get()->GetIDsOfNames(u"Charset", &member);
+    }
+  }
+  CoUninitialize();
+  return status;
+}
+
+TEST_F(SystemWebAccess, AUtf8PageIsRecodedToCodePage936) {
+  if (const HRESULT lookup = stream_member_lookup(); FAILED(lookup)) {
+    GTEST_SKIP() << "the system's Adodb.Stream cannot be reached by member name (GetIDsOfNames "
+                    "gives 0x"
+                 << std::hex << static_cast<std::uint32_t>(lookup)
+                 << "; under Wine its IDispatch has no type library), so late-bound recoding "
+                    "cannot run here";
+  }
+  const Text page = web_access({.address = url(routes::utf8_page_path)});
+  EXPECT_NE(page.find("\xBC\xDB\xB8\xF1"), std::string::npos) << page;
+}
+
+}  // namespace
