@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs all tests: once in a normal build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows program's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps run test
@@ -19,3 +19,8 @@ ctest --test-dir build --output-on-failure -j2
 echo "== sanitizer build =="
 scripts/build build-sanitize -DSONGSAVER_WERROR=$werror -DSONGSAVER_TESTS=ON -DSONGSAVER_SANITIZE=ON -DSONGSAVER_BENCH=OFF
 ctest --test-dir build-sanitize --output-on-failure -j2
+
+echo "== Windows program under Wine =="
+start=$(date +%s)
+scripts/test-windows
+echo "Windows build and tests took $(( $(date +%s) - start )) s"
