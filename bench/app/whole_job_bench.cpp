@@ -14,6 +14,7 @@
 #include "bench/support/curl_command.h"
 #include "bench/support/paired_rounds.h"
 #include "bench/support/static_server.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     cases.push_back({1024 * kMiB, false, false});
   }
 
-  const BenchDirectory files;
+  const TemporaryDirectory files;
   std::filesystem::create_directory(files.path() / "nolength");
   std::filesystem::create_directory(files.path() / "out");
   for (const Case& c : cases) {

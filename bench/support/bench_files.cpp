@@ -1,17 +1,6 @@
 #include "bench/support/bench_files.h"
 
-#include <cstdlib>
 #include <fstream>
-
-BenchDirectory::BenchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bench-files-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-BenchDirectory::~BenchDirectory() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
 
 void write_repeated_file(const std::filesystem::path& file, const std::string& head,
                          const std::string& line, std::size_t size) {

@@ -1,21 +1,8 @@
 #pragma once
-// Files the benchmarks serve, made in a temporary directory that goes with the object.
+// Files the benchmarks serve, made in a temporary directory (tests/support/temporary_directory.h).
 #include <cstddef>
 #include <filesystem>
 #include <string>
-
-class BenchDirectory {
- public:
-  BenchDirectory();
-  ~BenchDirectory();
-  BenchDirectory(const BenchDirectory&) = delete;
-  BenchDirectory& operator=(const BenchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Writes `head`, then `line` repeated until the file holds at least `size` bytes.
 void write_repeated_file(const std::filesystem::path& file, const std::string& head,

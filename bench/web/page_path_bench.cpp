@@ -13,6 +13,7 @@
 #include "bench/support/curl_command.h"
 #include "bench/support/paired_rounds.h"
 #include "bench/support/static_server.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes = {16 * kMiB};
   if (large) sizes.push_back(64 * kMiB);
 
-  const BenchDirectory files;
+  const TemporaryDirectory files;
   for (const PageKind& kind : kinds) {
     const std::string head = std::string("<html><head><meta charset=\"") + kind.charset +
                              "\"><title>t</title></head><body>\n";

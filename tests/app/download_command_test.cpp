@@ -34,7 +34,7 @@
 #include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/scoped_environment.h"
-#include "tests/app/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/app/test_text.h"
 #include "tests/app/unprivileged_user.h"
 #include "tests/platform/inet/short_arrival_limits.h"

@@ -20,7 +20,7 @@
 #include "app/qt/process_events.h"
 #include "app/qt/user_folders.h"
 #include "tests/app/scoped_environment.h"
-#include "tests/app/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

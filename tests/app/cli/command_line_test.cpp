@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 
 namespace {

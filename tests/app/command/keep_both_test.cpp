@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/app/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/app/temporary_directory.h"
+#include "tests/support/temporary_directory.h"
 
 #include <stdlib.h>
 
