@@ -135,8 +135,8 @@ void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
 }
 
 // Reads the body to its end, handing each piece to the receiver and telling the progress.
-// False when a read fails or times out, when the server has become too slow, or when the
-// receiver or the progress said stop.
+// False when a read fails or times out, when the body ends short of its announced length,
+// when the server has become too slow, or when the receiver or the progress said stop.
 bool read_body(HINTERNET request, const MediaReceiver& receiver, std::int64_t length,
                ArrivalWatch& arrivals) {
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[read_buffer_size]);
@@ -150,7 +150,8 @@ bool read_body(HINTERNET request, const MediaReceiver& receiver, std::int64_t le
                           &read)) {
       return false;
     }
-    if (read == 0) return true;
+    // The end of the body: whole only when it holds all the bytes its length announced.
+    if (read == 0) return length < 0 || received == length;
     const auto now = ArrivalWatch::Clock::now();
     arrivals.arrived(read, now);
     received += read;

@@ -31,6 +31,9 @@ int main() {
   server.route(std::string(routes::moved_path),
                Response::redirect(302, std::string(routes::gbk_page_path)));
   server.route(std::string(routes::media_path), Response::ok(routes::media_body(), "audio/mpeg"));
+  Response cut = Response::ok(routes::media_body(), "audio/mpeg");
+  cut.drop_after_body_bytes = routes::cut_media_size;
+  server.route(std::string(routes::cut_media_path), std::move(cut));
   server.route(std::string(routes::stalled_media_path),
                [](const RecordedRequest&, Exchange& exchange) {
                  exchange.write("HTTP/1.0 200 OK\r\nContent-Length: " +

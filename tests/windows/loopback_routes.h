@@ -32,6 +32,10 @@ inline std::string media_body() {
   return body;
 }
 
+// The media above, its connection dropped after 100 KiB of the announced 300 KiB.
+inline constexpr std::string_view cut_media_path = "/cut.mp3";
+inline constexpr std::size_t cut_media_size = 100 * 1024;
+
 // Media that sends its head and the first kilobyte of 100 KiB, then nothing.
 inline constexpr std::string_view stalled_media_path = "/stalled.mp3";
 // Media of 100 KiB that trickles in, a byte every tenth of a second.

@@ -68,6 +68,15 @@ TEST_F(SystemMediaClient, SendsTheOldBrowsersRequest) {
   EXPECT_EQ(echo.find("Referer"), std::string::npos) << echo;
 }
 
+// A body that ends before its announced length is no song: WinINet ends such a body as if it
+// were whole, so the client counts the bytes.
+TEST_F(SystemMediaClient, ABodyCutShortIsIncomplete) {
+  const Fetched fetched = fetch(routes::cut_media_path);
+  EXPECT_TRUE(fetched.result.responded);
+  EXPECT_FALSE(fetched.result.complete);
+  EXPECT_LE(fetched.body.size(), routes::cut_media_size);
+}
+
 TEST_F(SystemMediaClient, AnErrorStatusIsReported) {
   const Fetched fetched = fetch(routes::missing_path);
   EXPECT_TRUE(fetched.result.responded);
