@@ -20,6 +20,7 @@
 #include "app/command/save_folder.h"
 #include "app/command/text_encoding.h"
 #include "app/qt/user_folders.h"
+#include "platform/base/ascii_text.h"
 #include "platform/com/com_init.h"
 
 namespace {
@@ -58,21 +59,10 @@ class TerminalProgress {
   bool drawn_ = false;
 };
 
-bool is_blank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\v' ||
-         byte == '\f';
-}
-
-std::string trimmed(const std::string& line) {
-  const auto first = std::find_if_not(line.begin(), line.end(), is_blank);
-  const auto last = std::find_if_not(line.rbegin(), line.rend(), is_blank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
 // The links of a list, one a line; blank lines and lines starting with "#" are skipped.
 void read_links(std::istream& list, std::vector<std::string>& links) {
   for (std::string line; std::getline(list, line);) {
-    const std::string link = trimmed(line);
+    const std::string link(trim_blanks<char>(line, ascii_whitespace));
     if (!link.empty() && !link.starts_with('#')) links.push_back(link);
   }
 }
