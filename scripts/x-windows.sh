@@ -1,0 +1,40 @@
+# Shell functions for the scripts that drive a program's windows in a virtual X server.
+# Source it: . "$(dirname "$0")/x-windows.sh"
+
+# Starts openbox and waits until it announces itself on the root window; prints its pid.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  local manager=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  echo "$manager"
+}
+
+# Prints the id of the first mapped window titled like PATTERN within SECONDS; fails without
+# one, or at once when the process PID (if given) has ended. A window is named before it is
+# mapped, and only a mapped window can take the focus.
+#   wait_for_window PATTERN SECONDS [PID]
+wait_for_window() {
+  local found=""
+  for _ in $(seq $(($2 * 10))); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    if [ -n "${3:-}" ]; then kill -0 "$3" 2>/dev/null || return 1; fi
+    sleep 0.1
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
+# Gives the window WINDOW the keyboard focus and waits until it has it. A window manager
+# that is still framing a new window makes the X server refuse the focus (BadMatch) for a
+# moment, so a refusal is tried again for up to five seconds.
+focus_window() {
+  for _ in $(seq 50); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$1"
+}
