@@ -36,6 +36,8 @@ class TemporaryFile {
   void* handle_ = nullptr;  // the file's HANDLE while it is open
 #else
   int descriptor_ = -1;
+  std::uint64_t written_ = 0;
+  std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been started
 #endif
   bool placed_ = false;
 };

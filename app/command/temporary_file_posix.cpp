@@ -18,6 +18,10 @@ mode_t default_file_mode() {
   return 0666 & ~mask;
 }
 
+// While a song arrives its pages are handed to the disk every few MiB, so that the flush
+// before the rename waits for the last few only, not for the whole song at once.
+constexpr std::uint64_t writeback_step = 8 * 1024 * 1024;
+
 // A target that does not exist yet may be made; one that exists must be writable by us.
 bool may_replace(const std::string& target) {
   return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
@@ -58,6 +62,13 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
+  }
+  if (written_ - handed_to_disk_ >= writeback_step) {
+    // Only starts the writeback; should it fail, the flush in put_in_place() still writes all.
+    sync_file_range(descriptor_, static_cast<off_t>(handed_to_disk_),
+                    static_cast<off_t>(written_ - handed_to_disk_), SYNC_FILE_RANGE_WRITE);
+    handed_to_disk_ = written_;
   }
   return true;
 }
