@@ -1,7 +1,9 @@
 #pragma once
 // Saves media straight from the network to a file: the body goes into a temporary file
 // beside the target as it arrives (memory stays the same whatever its size), and only a
-// complete successful body, written and flushed to disk, replaces the target.
+// complete successful body, written and flushed to disk, replaces the target. When the target
+// already holds exactly these bytes (the same recording saved again), it is left as it is
+// and nothing is written.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ enum class SaveOutcome {
   download_failed,  // no usable address, no connection, an error status, a body cut short
                     // or empty, a server too slow, or `progress` said stop
   write_failed,     // the file could not be made, written, flushed or put in place, or the
-                    // target exists and this user may not write it
+                    // target exists with other bytes and this user may not write it
 };
 
 // Names the path the song finally goes to, given the complete download (its temporary file

@@ -215,10 +215,15 @@ TEST_F(DownloadCommand, APageWithoutTitleSavesDotMp3) {
   EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("下载成功")});
 }
 
-TEST_F(DownloadCommand, DownloadingTheSameRecordingAgainReplacesTheFile) {
+TEST_F(DownloadCommand, DownloadingTheSameRecordingAgainLeavesTheSavedSongAsItIs) {
   const std::string link = serve_work("/share/again", "Again");
   download(link);
+  struct stat first {};
+  ASSERT_EQ(stat((run_directory_ / "Again.mp3").c_str(), &first), 0);
   download(link);
+  struct stat second {};
+  ASSERT_EQ(stat((run_directory_ / "Again.mp3").c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino) << "the same file, not a copy put in its place";
   EXPECT_EQ(songs(), std::vector<std::string>{"Again.mp3"});
   EXPECT_TRUE(song("Again.mp3") == media_);
   EXPECT_EQ(answerer_.texts(), (std::vector<QString>{QStringLiteral("Again下载成功"),
@@ -672,8 +677,9 @@ TEST_F(SaveSong, AFullDiskSaysWhereAndKeepsTheEarlierSong) {
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
 }
 
-TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
-  // The same recording, so the new copy goes to the same name rather than beside it.
+// The same recording, kept read-only by its owner: it is there already, so saving it again
+// succeeds without touching it.
+TEST_F(SaveSong, AReadOnlyCopyOfTheSameRecordingIsLeftAsItIs) {
   write_test_file(saved_path(), media_);
   struct stat before {};
   ASSERT_EQ(stat(saved_path().c_str(), &before), 0);
@@ -683,12 +689,42 @@ TEST_F(SaveSong, AReadOnlySongIsNotReplaced) {
   {
     const UnprivilegedUser user(directory_.path());
     ASSERT_TRUE(user.ready());
-    EXPECT_EQ(download(), write_failure());
+    EXPECT_EQ(download(), "Song" + gbk_literal(u8"下载成功"));
   }
   struct stat after {};
   ASSERT_EQ(stat(saved_path().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
+}
+
+// The download is followed against the saved song as it arrives; wherever the two part, the
+// new recording is saved whole beside the old one, which stays as it was.
+TEST_F(SaveSong, ASavedSongThatDiffersAnywhereGetsTheNewOneBesideIt) {
+  std::string first_byte_differs = media_;
+  first_byte_differs[0] ^= 1;
+  std::string last_byte_differs = media_;
+  last_byte_differs.back() ^= 1;
+  struct Case {
+    const char* name;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"the first byte differs", first_byte_differs},
+      {"the last byte differs", last_byte_differs},
+      {"it stops in the middle of a piece", media_.substr(0, 125'000)},
+      {"it goes on past the end", media_ + "and more"},
+  };
+  const std::string beside = (directory_.path() / "Song (2).mp3").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_test_file(saved_path(), c.saved);
+    EXPECT_EQ(download(), join_text("Song" + gbk_literal(u8"下载成功\n已保存为："),
+                                    Text("Song (2).mp3")));
+    EXPECT_TRUE(read_file(beside) == media_);
+    EXPECT_TRUE(read_file(saved_path()) == c.saved);
+    EXPECT_EQ(directory_.entries(), (std::vector<std::string>{"Song (2).mp3", "Song.mp3"}));
+    std::filesystem::remove(beside);
+  }
 }
 
 }  // namespace
