@@ -18,9 +18,9 @@ mode_t default_file_mode() {
   return 0666 & ~mask;
 }
 
-// While a song arrives its pages are handed to the disk every few MiB, so that the flush
+// While a song arrives its pages are handed to the disk every MiB, so that the flush
 // before the rename waits for the last few only, not for the whole song at once.
-constexpr std::uint64_t writeback_step = 8 * 1024 * 1024;
+constexpr std::uint64_t writeback_step = 1024 * 1024;
 
 // A target that does not exist yet may be made; one that exists must be writable by us.
 bool may_replace(const std::string& target) {

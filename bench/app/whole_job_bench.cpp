@@ -1,12 +1,17 @@
 // The whole job (share page, then the media saved to a file) against the curl command-line
 // tool fetching the page and the media to files, each run a process of its own, nginx
 // serving: the time ratio at 8, 64 and 256 MiB of media, and the job's peak memory at
-// 256 MiB (and 1 GiB with --large), with and without a Content-Length on the media.
+// 256 MiB (and 1 GiB with --large), with and without a Content-Length on the media. Each run
+// starts from a settled disk with no earlier files, so neither side pays for the other's
+// writeback; one more case saves the same song over itself again and again.
 //
 //   whole_job_bench [ROUNDS] [--large]
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,7 @@ struct Case {
   std::size_t media_size;
   bool with_length;
   bool timed;  // compared with curl; otherwise only its peak memory matters
+  bool again = false;  // the song saved by the last run stays: the same song saved again
 };
 
 }  // namespace
@@ -59,7 +65,8 @@ int main(int argc, char** argv) {
   std::vector<Case> cases = {{8 * kMiB, true, true},
                              {64 * kMiB, true, true},
                              {256 * kMiB, true, true},
-                             {256 * kMiB, false, true}};
+                             {256 * kMiB, false, true},
+                             {64 * kMiB, true, true, true}};
   if (large) {
     cases.push_back({1024 * kMiB, true, false});
     cases.push_back({1024 * kMiB, false, false});
@@ -81,6 +88,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path job = executable_directory() / "song_download_job";
+  const std::filesystem::path song = executable_directory() / "bench.mp3";
+  const std::filesystem::path curl_page = files.path() / "out" / "page.html";
+  const std::filesystem::path curl_media = files.path() / "out" / "media.mp3";
+  const auto start_afresh = [&] {
+    std::error_code ignored;
+    for (const auto& file : {song, curl_page, curl_media}) std::filesystem::remove(file, ignored);
+    sync();
+  };
   for (const Case& c : cases) {
     const std::string media_url =
         server.url(media_path(c.media_size, c.with_length));
@@ -92,12 +107,15 @@ int main(int argc, char** argv) {
     const std::string media_url =
         server.url(media_path(c.media_size, c.with_length));
     const std::vector<std::string> reference = curl_command(
-        {"-s", "-f", "-o", (files.path() / "out" / "page.html").string(), page_url, "-o",
-         (files.path() / "out" / "media.mp3").string(), media_url});
+        {"-s", "-f", "-o", curl_page.string(), page_url, "-o", curl_media.string(), media_url});
     const int case_rounds = c.timed ? rounds : std::min(rounds, 3);
-    const PairedRounds paired = run_paired_rounds({job.string(), page_url}, reference, case_rounds);
+    if (c.again) start_afresh();
+    const PairedRounds paired =
+        run_paired_rounds({job.string(), page_url}, reference, case_rounds,
+                          c.again ? std::function<void()>(sync) : start_afresh);
     const std::string name = std::to_string(c.media_size / kMiB) + " MiB media" +
-                             (c.with_length ? "" : ", no length");
+                             (c.with_length ? "" : ", no length") +
+                             (c.again ? ", the same song again" : "");
     print_paired_rounds(name, paired);
     const std::vector<double> peaks = paired.subject_peaks_mib();
     std::printf("  peak memory: median %.1f MiB, largest %.1f MiB%s\n", median_of(peaks),
@@ -105,6 +123,6 @@ int main(int argc, char** argv) {
                 c.media_size >= 256 * kMiB ? " (goal: at most 48 MiB)" : "");
   }
   std::error_code ignored;
-  std::filesystem::remove(executable_directory() / "bench.mp3", ignored);
+  std::filesystem::remove(song, ignored);
   return 0;
 }

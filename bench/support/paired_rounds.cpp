@@ -34,12 +34,17 @@ RoundsArguments parse_rounds_arguments(int argc, char** argv) {
 }
 
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,
-                               const std::vector<std::string>& reference, int rounds) {
+                               const std::vector<std::string>& reference, int rounds,
+                               const std::function<void()>& before_each_run) {
+  const auto run = [&](const std::vector<std::string>& command) {
+    if (before_each_run) before_each_run();
+    return run_separate_job(command);
+  };
   PairedRounds result;
   // The warm-up pair fills the page cache and the server's buffers; it is not counted.
   for (int round = -1; round < rounds; ++round) {
-    const JobFigures ours = run_separate_job(subject);
-    const JobFigures theirs = run_separate_job(reference);
+    const JobFigures ours = run(subject);
+    const JobFigures theirs = run(reference);
     result.succeeded = result.succeeded && ours.succeeded && theirs.succeeded;
     if (round < 0) continue;
     result.subject.push_back(ours);

@@ -2,6 +2,7 @@
 // Two commands timed against each other: rounds interleaved A B A B after one warm-up
 // pair, each run a process of its own, the ratio A/B taken pair by pair so that a drift in
 // the machine's speed touches both sides of a pair alike.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ struct RoundsArguments {
 };
 RoundsArguments parse_rounds_arguments(int argc, char** argv);
 
+// `before_each_run` (may be empty) runs before every run of either command, untimed: to
+// remove what the last run left, say.
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,
-                               const std::vector<std::string>& reference, int rounds);
+                               const std::vector<std::string>& reference, int rounds,
+                               const std::function<void()>& before_each_run = {});
 
 double minimum_of(std::vector<double> values);
 double median_of(std::vector<double> values);
