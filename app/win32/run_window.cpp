@@ -7,12 +7,20 @@
 #include "app/win32/message_loop.h"
 #include "app/win32/process_events.h"
 #include "app/win32/wide_text.h"
+#include "platform/base/waiting_hook.h"
 #include "web/event_pump.h"
 
 namespace {
 
 // The program's own start-up work: none.
 void on_startup() {}
+
+// While the system waits on the network the window keeps painting. A close meanwhile only
+// hides it until the download ends, so the wait is never given up from here.
+bool keep_painting() {
+  process_paint_messages();
+  return true;
+}
 
 }  // namespace
 
@@ -21,6 +29,7 @@ int run_window() {
   // current directory is kept and nothing else changes.
   SetCurrentDirectoryW(to_wide_path(run_directory_path()).c_str());
   set_event_pump(&process_events);
+  set_waiting_hook(&keep_painting);
   on_startup();
   MainWindow window(GetModuleHandleW(nullptr));
   if (window.handle() == nullptr) return 1;

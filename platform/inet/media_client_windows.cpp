@@ -3,7 +3,9 @@
 //
 // WinINet blocks in its calls, so time is bounded by its own time-outs (connecting, and the
 // wait for each piece, set to the stall limit) and by watching what arrives between reads;
-// progress is told after each read.
+// progress is told after each read. The calls that wait (sending the request and awaiting
+// its head, and awaiting the next piece) run through call_while_waiting, so the waiting
+// hook runs meanwhile.
 #include <windows.h>
 #include <wininet.h>
 
@@ -12,11 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <cwchar>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/base/waiting_call.h"
 #include "platform/inet/media_client.h"
 #include "platform/inet/media_client_testing.h"
 
@@ -38,8 +41,8 @@ std::atomic<int> open_handles{0};
 // configures no proxy of its own: the system's settings apply.
 class MediaSession {
  public:
-  MediaSession() : handle_(InternetOpenW(user_agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr,
-                                         nullptr, 0)) {
+  MediaSession()
+      : handle_(InternetOpenW(user_agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)) {
     if (!handle_) return;
     ++open_handles;
     DWORD timeout = connect_timeout_ms;
@@ -64,12 +67,11 @@ MediaSession& media_session() {
 
 std::wstring wide_from_utf8(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
   if (size > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        size);
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   }
   return wide;
 }
@@ -144,7 +146,10 @@ bool read_body(HINTERNET request, const MediaReceiver& receiver, std::int64_t le
   for (;;) {
     // Waits for what has arrived rather than for a full buffer, so slow pieces are seen.
     DWORD available = 0;
-    if (!InternetQueryDataAvailable(request, &available, 0, 0)) return false;
+    if (!call_while_waiting(
+            [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
+      return false;
+    }
     DWORD read = 0;
     if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(available, 1, read_buffer_size),
                           &read)) {
@@ -188,7 +193,10 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!request) return result;
   const ArrivalLimits limits = media_client_arrival_limits();
   limit_waits(request.get(), limits.stall);
-  if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) return result;
+  if (!call_while_waiting(
+          [&] { return HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0); })) {
+    return result;
+  }
 
   result.responded = true;
   result.status = static_cast<long>(header_number(request.get(), HTTP_QUERY_STATUS_CODE));

@@ -115,7 +115,9 @@ struct WinHttpFunctions {
 };
 
 // The library's function of that name (its platform name, e.g. "WinHttpOpen"), as the
-// platform's symbol lookup gives it: to be cast to its type; null for an unknown name.
+// platform's symbol lookup gives it (on Windows, the calls that wait on the network come
+// wrapped so that the waiting hook runs meanwhile): to be cast to its type; null for an
+// unknown name.
 using WinHttpProc = void (*)();
 WinHttpProc winhttp_symbol(const char* name);
 

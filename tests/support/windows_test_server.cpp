@@ -26,6 +26,12 @@ int main() {
   test_support::TestServer server;
   server.route(std::string(routes::gbk_page_path),
                Response::ok(std::string(routes::gbk_page), "text/html"));
+  server.route(std::string(routes::slow_page_path),
+               [](const RecordedRequest&, Exchange& exchange) {
+                 if (exchange.pause(std::chrono::milliseconds(routes::slow_page_delay_ms))) {
+                   exchange.send(Response::ok(std::string(routes::gbk_page), "text/html"));
+                 }
+               });
   server.route(std::string(routes::utf8_page_path),
                Response::ok(std::string(routes::utf8_page), "text/html; charset=utf-8"));
   server.route(std::string(routes::moved_path),

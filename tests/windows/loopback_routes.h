@@ -13,6 +13,10 @@ inline constexpr std::string_view gbk_page_path = "/gbk.html";
 inline constexpr std::string_view gbk_page =
     "<html><head><meta charset=\"gbk\"></head><body>\xBC\xDB\xB8\xF1</body></html>";
 
+// The GBK page above, answered a second after it was asked for.
+inline constexpr std::string_view slow_page_path = "/slow.html";
+inline constexpr int slow_page_delay_ms = 1000;
+
 // "价格" in UTF-8, declared as such: the page is recoded on arrival.
 inline constexpr std::string_view utf8_page_path = "/utf8.html";
 inline constexpr std::string_view utf8_page =

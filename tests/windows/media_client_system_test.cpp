@@ -8,6 +8,7 @@
 #include "platform/inet/media_client_testing.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
+#include "tests/windows/recording_waiting_hook.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_F(SystemMediaClient, ProgressFollowsEveryReadAndCanStopTheTransfer) {
 
 // A server that stops sending, or sends too little, ends the fetch once the limits (made
 // short here) are passed: WinINet's wait for the next piece, and the pace seen between reads.
-TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncomplete) {
+// Meanwhile the waiting hook runs on the fetching thread, as the window needs.
+TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncompleteWhileTheWaitingHookRuns) {
   using std::chrono::milliseconds;
   const ArrivalLimits usual = media_client_arrival_limits();
   const struct {
@@ -119,11 +121,15 @@ TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncomplete) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     media_client_set_arrival_limits(row.limits);
+    const RecordingWaitingHook hook;
     const Fetched fetched = fetch(row.path);
     EXPECT_TRUE(fetched.result.responded);
     EXPECT_FALSE(fetched.result.complete);
     EXPECT_LT(fetched.body.size(), routes::slow_media_size);
     EXPECT_LT(fetched.took, std::chrono::seconds(20)) << "the limit, not the server, ended it";
+    // A second of waiting, with the hook due every 50 ms.
+    EXPECT_GE(hook.calls(), 10);
+    EXPECT_EQ(hook.calls_on_other_threads(), 0);
   }
   media_client_set_arrival_limits(usual);
 }

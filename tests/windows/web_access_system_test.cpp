@@ -13,6 +13,7 @@
 #include "regex/automation.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
+#include "tests/windows/recording_waiting_hook.h"
 #include "text/literal.h"
 #include "web/event_pump.h"
 #include "web/web_access.h"
@@ -45,6 +46,19 @@ TEST_F(SystemWebAccess, AGbkPageArrivesAsSentWithItsStatusAndHeaders) {
   EXPECT_EQ(status, "200 OK");
   EXPECT_NE(headers.find("\r\nContent-Type: text/html\r\n"), std::string::npos) << headers;
   EXPECT_EQ(Text(bytes.begin(), bytes.end()), routes::gbk_page);
+}
+
+// The system's WinHTTP waits inside its calls; the waiting hook runs meanwhile, on the
+// calling thread, so the window keeps painting while a slow page is awaited.
+TEST_F(SystemWebAccess, TheWaitingHookRunsOnTheCallingThreadWhileAPageIsAwaited) {
+  const RecordingWaitingHook hook;
+  Text status;
+  const Text page = web_access({.address = url(routes::slow_page_path), .status_text = &status});
+  EXPECT_EQ(page, routes::gbk_page);
+  EXPECT_EQ(status, "200 OK");
+  // A second of waiting, with the hook due every 50 ms.
+  EXPECT_GE(hook.calls(), 10);
+  EXPECT_EQ(hook.calls_on_other_threads(), 0);
 }
 
 TEST_F(SystemWebAccess, TheDefaultHeadersGoOnTheWire) {

@@ -1,0 +1,34 @@
+#pragma once
+// A waiting hook that counts its calls and those made on another thread than the one that
+// installed it; installed for the lifetime of the guard.
+#include <atomic>
+#include <thread>
+
+#include "platform/base/waiting_hook.h"
+
+class RecordingWaitingHook {
+ public:
+  RecordingWaitingHook() {
+    calls_ = 0;
+    calls_elsewhere_ = 0;
+    installer_ = std::this_thread::get_id();
+    set_waiting_hook(&record);
+  }
+  ~RecordingWaitingHook() { set_waiting_hook(nullptr); }
+  RecordingWaitingHook(const RecordingWaitingHook&) = delete;
+  RecordingWaitingHook& operator=(const RecordingWaitingHook&) = delete;
+
+  int calls() const { return calls_; }
+  int calls_on_other_threads() const { return calls_elsewhere_; }
+
+ private:
+  static bool record() {
+    ++calls_;
+    if (std::this_thread::get_id() != installer_) ++calls_elsewhere_;
+    return true;
+  }
+
+  static inline std::atomic<int> calls_{0};
+  static inline std::atomic<int> calls_elsewhere_{0};
+  static inline std::thread::id installer_;
+};
