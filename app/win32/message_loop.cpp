@@ -1,5 +1,8 @@
 #include "app/win32/message_loop.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 HWND dialog_window = nullptr;
 }
@@ -14,8 +17,16 @@ void dispatch_message(MSG& message) {
   DispatchMessageW(&message);
 }
 
-void process_paint_messages() {
+void process_messages_while_busy() {
   MSG message;
+  // The frame's mouse messages, and the system keys (Alt+F4, Alt+Space).
+  for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+                                    std::pair<UINT, UINT>{WM_SYSKEYDOWN, WM_SYSDEADCHAR}}) {
+    while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE)) {
     if (message.message == WM_QUIT) {
       // Left for the message loop, which ends the program once the command returns.

@@ -9,10 +9,12 @@ void set_dialog_window(HWND window);
 // Dispatches one message taken from the queue.
 void dispatch_message(MSG& message);
 
-// Handles the paint messages and the posted messages (among them a request to close that
-// the window system posts) queued for the thread; clicks and keys stay queued, so no second
-// download starts in the middle of a transfer.
-void process_paint_messages();
+// Handles, while a download runs, what keeps the window alive: the messages of its frame
+// (the title bar and its buttons, Alt+F4: moving, minimising, closing), the paint messages
+// and the posted messages (among them a request to close that the window system posts).
+// Clicks and keys in the window stay queued, so no second download starts in the middle of
+// a transfer.
+void process_messages_while_busy();
 
 // Runs until the request to quit arrives; returns its exit code.
 int run_message_loop();

@@ -18,7 +18,7 @@ void on_startup() {}
 // While the system waits on the network the window keeps painting. A close meanwhile only
 // hides it until the download ends, so the wait is never given up from here.
 bool keep_painting() {
-  process_paint_messages();
+  process_messages_while_busy();
   return true;
 }
 

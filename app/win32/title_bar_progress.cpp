@@ -19,7 +19,7 @@ TitleBarProgress::~TitleBarProgress() {
 }
 
 bool TitleBarProgress::report(std::int64_t received, std::int64_t total) {
-  process_paint_messages();
+  process_messages_while_busy();
   const CaptionProgress::Step step = rule_.report(received, total, is_open(window_));
   if (step.caption) SetWindowTextW(window_, to_wide_string(*step.caption).c_str());
   return step.go_on;

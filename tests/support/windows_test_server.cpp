@@ -53,6 +53,12 @@ int main() {
   server.route(std::string(routes::trickling_media_path), std::move(trickling));
   server.route(std::string(routes::share_path),
                Response::ok(routes::share_page(server.origin()), "text/html"));
+  server.route(std::string(routes::slow_share_path),
+               [origin = server.origin()](const RecordedRequest&, Exchange& exchange) {
+                 if (exchange.pause(std::chrono::milliseconds(routes::slow_share_delay_ms))) {
+                   exchange.send(Response::ok(routes::share_page(origin), "text/html"));
+                 }
+               });
   Response unhurried = Response::ok(routes::media_body(), "audio/mpeg");
   unhurried.piece_size = 16 * 1024;
   unhurried.delay_per_piece = std::chrono::milliseconds(250);

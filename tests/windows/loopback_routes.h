@@ -58,6 +58,9 @@ inline std::string share_page(const std::string& origin, std::string_view media 
          origin + std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
 }
 inline constexpr std::string_view share_path = "/share.html";
+// The same page, answered five seconds after it was asked for.
+inline constexpr std::string_view slow_share_path = "/slow-share.html";
+inline constexpr int slow_share_delay_ms = 5000;
 // The same work, its media unhurried.
 inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
 
