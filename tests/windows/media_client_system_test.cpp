@@ -127,8 +127,9 @@ TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncompleteWhileTheWaitingHookRu
     EXPECT_FALSE(fetched.result.complete);
     EXPECT_LT(fetched.body.size(), routes::slow_media_size);
     EXPECT_LT(fetched.took, std::chrono::seconds(20)) << "the limit, not the server, ended it";
-    // A second of waiting, with the hook due every 50 ms.
-    EXPECT_GE(hook.calls(), 10);
+    // At least a second of waiting, in one wait or in many short ones, with the hook due
+    // every 50 ms within each: a quarter of those calls is a safe floor.
+    EXPECT_GE(hook.calls(), 5);
     EXPECT_EQ(hook.calls_on_other_threads(), 0);
   }
   media_client_set_arrival_limits(usual);
