@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/base/system_last_error.h"
@@ -20,15 +21,20 @@ auto call_while_waiting(Call call) -> decltype(call()) {
   bool done = false;
   decltype(call()) result{};
   std::uint32_t error = 0;
-  std::thread helper([&] {
-    const auto value = call();
-    const std::uint32_t last_error = system_last_error();
-    const std::lock_guard lock(mutex);
-    result = value;
-    error = last_error;
-    done = true;
-    finished.notify_one();
-  });
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      const auto value = call();
+      const std::uint32_t last_error = system_last_error();
+      const std::lock_guard lock(mutex);
+      result = value;
+      error = last_error;
+      done = true;
+      finished.notify_one();
+    });
+  } catch (const std::system_error&) {
+    return call();  // no thread to be had: the call waits here, without the hook
+  }
   {
     std::unique_lock lock(mutex);
     const auto interval = std::chrono::milliseconds(waiting_hook_interval_ms);
