@@ -1,7 +1,6 @@
 // The download command end to end on the system's platform: share page, media and the saved
 // file beside the executable, against the loopback server.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <filesystem>
@@ -49,6 +48,24 @@ TEST_F(SystemDownloadCommand, SavesTheSongUnderItsTitleBesideTheProgram) {
   const Text message = download_here(loopback_origin() + std::string(routes::share_path));
   EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
   EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
+}
+
+// The same recording again leaves the saved file as it is; a different one under the name
+// (here ending just before the new one does) gets the new recording beside it.
+TEST_F(SystemDownloadCommand, TheSameSongAgainIsKeptAndAnotherRecordingGoesBesideIt) {
+  const std::string link = loopback_origin() + std::string(routes::share_path);
+  ASSERT_EQ(download_here(link), gbk_literal(u8"山间的歌声下载成功"));
+  const auto first_written = std::filesystem::last_write_time(std::filesystem::path(song_path));
+  EXPECT_EQ(download_here(link), gbk_literal(u8"山间的歌声下载成功"));
+  EXPECT_EQ(std::filesystem::last_write_time(std::filesystem::path(song_path)), first_written);
+
+  const std::string earlier_take = routes::media_body().substr(0, 200 * 1024);
+  std::ofstream(std::filesystem::path(song_path), std::ios::binary) << earlier_take;
+  const std::wstring beside = to_wide_path(run_directory_path()) + L"\\山间的歌声 (2).mp3";
+  EXPECT_EQ(download_here(link), gbk_literal(u8"山间的歌声下载成功\n已保存为：山间的歌声 (2).mp3"));
+  EXPECT_TRUE(file_content(beside) == routes::media_body()) << "the new recording differs";
+  EXPECT_TRUE(file_content(song_path) == earlier_take) << "the earlier take was touched";
+  DeleteFileW(beside.c_str());
 }
 
 TEST_F(SystemDownloadCommand, ALinkWithoutAWorkSavesNothing) {
