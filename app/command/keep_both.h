@@ -15,7 +15,7 @@ bool same_file_content(const std::string& first_path, const std::string& second_
 
 // The name in `directory` ("" for the current one) under which the new song in `new_song`
 // is saved: `file_name` when no such file exists or it holds the same bytes (it is then
-// replaced by an equal copy), otherwise the first of "<title> (2).mp3", "<title> (3).mp3",
-// ... that is free or holds the same bytes.
+// kept as it is), otherwise the first of "<title> (2).mp3", "<title> (3).mp3", ... that is
+// free or holds the same bytes.
 std::string keep_both_file_name(const std::string& directory, std::string_view file_name,
                                 const std::string& new_song);

@@ -3,8 +3,17 @@
 #include <optional>
 
 #include "app/command/existing_song_match.h"
+#include "app/command/keep_both.h"
 #include "app/command/receive_media.h"
 #include "app/command/temporary_file.h"
+
+namespace {
+
+// How often a name taken between its choice and the rename is chosen again before the save
+// is given up.
+constexpr int name_choices = 16;
+
+}  // namespace
 
 SaveOutcome save_media(std::string_view address, const std::string& target,
                        const MediaProgress& progress, const FinalTarget& final_target) {
@@ -37,6 +46,23 @@ SaveOutcome save_media(std::string_view address, const std::string& target,
     // The saved song goes on past the end of this one, which needs a file of its own.
     if (!start_file()) return SaveOutcome::write_failed;
   }
-  if (final_target) file->set_target(final_target(file->path()));
-  return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
+  if (!final_target) return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
+  // The name chosen was free, or held these same bytes, when it was chosen; another program
+  // may have saved under it since. The song takes a name only while it is free, and a name
+  // taken meanwhile is chosen again.
+  for (int choice = 0; choice < name_choices; ++choice) {
+    const std::string chosen = final_target(file->path());
+    file->set_target(chosen);
+    switch (file->put_in_place_if_free()) {
+      case TemporaryFile::Placing::placed:
+        return SaveOutcome::saved;
+      case TemporaryFile::Placing::failed:
+        return SaveOutcome::write_failed;
+      case TemporaryFile::Placing::name_taken:
+        // The same recording is there already, and is kept as it is.
+        if (same_file_content(chosen, file->path())) return SaveOutcome::saved;
+        break;
+    }
+  }
+  return SaveOutcome::write_failed;
 }

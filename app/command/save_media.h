@@ -19,7 +19,9 @@ enum class SaveOutcome {
 };
 
 // Names the path the song finally goes to, given the complete download (its temporary file
-// beside the first target), so the choice can look at the new content.
+// beside the first target), so the choice can look at the new content. The song takes that
+// name only while it is free; a file that appears there meanwhile is never replaced: when it
+// holds the same bytes it is kept as the song, otherwise the name is asked for again.
 using FinalTarget = std::function<std::string(const std::string& complete_download)>;
 
 // Downloads `address` (UTF-8) to `target` (a path as the file system takes it), or to the

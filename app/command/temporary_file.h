@@ -29,6 +29,12 @@ class TemporaryFile {
   // replace it all the same); the target is then left as it was.
   bool put_in_place();
 
+  enum class Placing { placed, name_taken, failed };
+  // The same, but the file takes the target's name only while no file has it, in one step
+  // (a file another program saves under that name meanwhile is never replaced). On
+  // name_taken the file stays beside it, complete, for another target.
+  Placing put_in_place_if_free();
+
  private:
   std::string target_;
   std::string path_;
@@ -39,5 +45,9 @@ class TemporaryFile {
   std::uint64_t written_ = 0;
   std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been started
 #endif
+  bool finished_ = false;  // flushed to disk and closed
   bool placed_ = false;
+
+  // Flushes the content to disk and closes the file, once; false when a step failed.
+  bool finish_writing();
 };

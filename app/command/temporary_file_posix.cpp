@@ -73,15 +73,45 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-bool TemporaryFile::put_in_place() {
+bool TemporaryFile::finish_writing() {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
+  if (finished_) return true;
   if (descriptor_ < 0 || fsync(descriptor_) != 0) return false;
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
-  if (close(descriptor) != 0) return false;
-  if (!may_replace(target_)) return false;
+  const int descriptor = std::exchange(descriptor_, -1);
+  finished_ = close(descriptor) == 0;
+  return finished_;
+}
+
+bool TemporaryFile::put_in_place() {
+  if (!finish_writing() || !may_replace(target_)) return false;
   if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
   placed_ = true;
   return true;
+}
+
+TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
+  if (!finish_writing()) return Placing::failed;
+  if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    placed_ = true;
+    return Placing::placed;
+  }
+  if (errno == EEXIST) return Placing::name_taken;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Placing::failed;
+  // A file system that cannot rename so: a second link, which is refused as well for a
+  // name that is taken, then the temporary name goes.
+  if (link(path_.c_str(), target_.c_str()) == 0) {
+    placed_ = true;
+    unlink(path_.c_str());
+    return Placing::placed;
+  }
+  if (errno == EEXIST) return Placing::name_taken;
+  // Nor links (FAT, say): the name is looked at, then taken, the best such a file system
+  // offers.
+  if (faccessat(AT_FDCWD, target_.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Placing::name_taken;
+  }
+  if (std::rename(path_.c_str(), target_.c_str()) != 0) return Placing::failed;
+  placed_ = true;
+  return Placing::placed;
 }

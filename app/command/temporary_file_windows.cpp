@@ -71,14 +71,31 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-bool TemporaryFile::put_in_place() {
+bool TemporaryFile::finish_writing() {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
+  if (finished_) return true;
   if (handle_ == nullptr || !FlushFileBuffers(handle_)) return false;
   const HANDLE file = std::exchange(handle_, nullptr);
-  if (!CloseHandle(file)) return false;
+  finished_ = CloseHandle(file) != 0;
+  return finished_;
+}
+
+bool TemporaryFile::put_in_place() {
+  if (!finish_writing()) return false;
   // Refused for a target that is read-only or a directory, which then stays as it was.
   placed_ = MoveFileExW(wide_path(path_).c_str(), wide_path(target_).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   return placed_;
+}
+
+TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
+  if (!finish_writing()) return Placing::failed;
+  // Without MOVEFILE_REPLACE_EXISTING the move is refused for a name that is taken.
+  placed_ = MoveFileExW(wide_path(path_).c_str(), wide_path(target_).c_str(),
+                        MOVEFILE_WRITE_THROUGH) != 0;
+  if (placed_) return Placing::placed;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placing::name_taken
+                                                                     : Placing::failed;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/command/run_directory.h"
+#include "app/command/save_media.h"
 #include "app/command/text_encoding.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
@@ -235,7 +236,7 @@ TEST_F(DownloadCommand, ADifferentRecordingOfTheSameTitleIsKeptBesideTheEarlierO
   write_test_file(run_directory_ / "Twice.mp3", "the first recording");
   write_test_file(run_directory_ / "Twice (2).mp3", "the second recording");
   download(link);
-  // Once more with the same recording: the numbered copy holds it already and is replaced.
+  // Once more with the same recording: the numbered copy holds it already and is kept.
   download(link);
 
   EXPECT_EQ(songs(), (std::vector<std::string>{"Twice (2).mp3", "Twice (3).mp3", "Twice.mp3"}));
@@ -675,6 +676,40 @@ TEST_F(SaveSong, AFullDiskSaysWhereAndKeepsTheEarlierSong) {
   }
   EXPECT_EQ(read_file(saved_path()), "the earlier song");
   EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
+}
+
+// Another program saves under the chosen name between the choice and the rename: its file
+// is never replaced. A different recording sends the song to the next name; the same one is
+// kept as it is.
+TEST_F(SaveSong, ANameTakenJustBeforeTheRenameIsNeverReplaced) {
+  const std::string beside = (directory_.path() / "Song (2).mp3").string();
+  struct Case {
+    const char* name;
+    std::string saved_meanwhile;
+    std::vector<std::string> entries;
+    std::string beside_content;
+  };
+  const Case cases[] = {
+      {"a different recording", "saved by another program", {"Song (2).mp3", "Song.mp3"}, media_},
+      {"the same recording", media_, {"Song.mp3"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int choices = 0;
+    const FinalTarget racing = [&](const std::string&) {
+      if (++choices > 1) return beside;
+      write_test_file(saved_path(), c.saved_meanwhile);
+      return saved_path();
+    };
+    EXPECT_EQ(save_media(server_.url("/media.mp3"), saved_path(), {}, racing), SaveOutcome::saved);
+    EXPECT_TRUE(read_file(saved_path()) == c.saved_meanwhile);
+    EXPECT_EQ(directory_.entries(), c.entries);
+    if (!c.beside_content.empty()) {
+      EXPECT_TRUE(read_file(beside) == c.beside_content);
+    }
+    std::filesystem::remove(saved_path());
+    std::filesystem::remove(beside);
+  }
 }
 
 // The same recording, kept read-only by its owner: it is there already, so saving it again

@@ -116,7 +116,7 @@ TEST_F(FileContentTest, AFileThatCannotBeReadIsNotTheSame) {
   EXPECT_FALSE(same_file_content(existing, directory_.path().string()));
 }
 
-TEST_F(FileContentTest, KeepsBothRecordingsAndReplacesOnlyAnEqualCopy) {
+TEST_F(FileContentTest, KeepsBothRecordingsAndReusesOnlyTheNameOfAnEqualCopy) {
   const std::string new_song = file("new-song.part", "the new recording");
   const std::string directory = directory_.path().string();
   const std::string name = "山间的歌声.mp3";
@@ -133,7 +133,7 @@ TEST_F(FileContentTest, KeepsBothRecordingsAndReplacesOnlyAnEqualCopy) {
 
   file("山间的歌声 (2).mp3", "the new recording");
   EXPECT_EQ(keep_both_file_name(directory, name, new_song), "山间的歌声 (2).mp3")
-      << "a numbered copy of the same song is replaced";
+      << "a numbered copy of the same song is the name to keep";
 }
 
 TEST_F(FileContentTest, ADirectoryOfTheSongsNameIsPassedOver) {

@@ -1,0 +1,44 @@
+// The temporary file of a save on the system's file API: placed only under a free name when
+// asked so, and never over a file another program saved there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/command/run_directory.h"
+#include "app/command/temporary_file.h"
+#include "app/win32/wide_text.h"
+
+namespace {
+
+std::string file_content(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST(SystemTemporaryFile, ANameThatIsTakenIsLeftAloneAndAnotherCanBeHad) {
+  const std::string taken = run_directory_path() + "\\歌声.mp3";
+  const std::string free = run_directory_path() + "\\歌声 (2).mp3";
+  std::ofstream(std::filesystem::path(to_wide_path(taken)), std::ios::binary) << "saved before";
+
+  TemporaryFile file(taken);
+  const std::uint8_t data[] = {'n', 'e', 'w'};
+  ASSERT_TRUE(file.is_open() && file.write(data, sizeof data));
+  EXPECT_EQ(file.put_in_place_if_free(), TemporaryFile::Placing::name_taken);
+  EXPECT_EQ(file_content(to_wide_path(taken)), "saved before");
+  file.set_target(free);
+  EXPECT_EQ(file.put_in_place_if_free(), TemporaryFile::Placing::placed);
+  EXPECT_EQ(file_content(to_wide_path(free)), "new");
+
+  DeleteFileW(to_wide_path(taken).c_str());
+  DeleteFileW(to_wide_path(free).c_str());
+}
+
+}  // namespace
