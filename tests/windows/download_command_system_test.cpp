@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/command/download_command.h"
 #include "app/command/run_directory.h"
 #include "app/win32/wide_text.h"
+#include "tests/windows/file_content.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
 #include "text/literal.h"
@@ -18,13 +18,6 @@
 namespace {
 
 namespace routes = loopback_routes;
-
-std::string file_content(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // Runs the download command saving beside the test program; its message.
 Text download_here(const std::string& link) {

@@ -7,21 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/command/run_directory.h"
 #include "app/command/temporary_file.h"
 #include "app/win32/wide_text.h"
+#include "tests/windows/file_content.h"
 
 namespace {
-
-std::string file_content(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 TEST(SystemTemporaryFile, ANameThatIsTakenIsLeftAloneAndAnotherCanBeHad) {
   const std::string taken = run_directory_path() + "\\歌声.mp3";
