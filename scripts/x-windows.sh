@@ -1,15 +1,27 @@
 # Shell functions for the scripts that drive a program's windows in a virtual X server.
 # Source it: . "$(dirname "$0")/x-windows.sh"
 
-# Starts openbox and waits until it announces itself on the root window; prints its pid.
+# Starts openbox and waits until it announces itself on the root window; prints its pid. It
+# starts in a fraction of a second, but on a busy machine its first look at the fonts can
+# take long, so it is given 30 s. When it does not come up, what it said goes to stderr.
 start_window_manager() {
-  openbox >/dev/null 2>&1 &
+  local log
+  log=$(mktemp)
+  openbox >"$log" 2>&1 &
   local manager=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$manager" 2>/dev/null || break
     sleep 0.1
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    kill -0 "$manager" 2>/dev/null && echo "openbox is still starting" >&2 || echo "openbox ended" >&2
+    cat "$log" >&2
+    rm -f "$log"
+    kill "$manager" 2>/dev/null
+    return 1
+  fi
+  rm -f "$log"
   echo "$manager"
 }
 
