@@ -46,6 +46,7 @@ SaveOutcome save_media(std::string_view address, const std::string& target,
     // The saved song goes on past the end of this one, which needs a file of its own.
     if (!start_file()) return SaveOutcome::write_failed;
   }
+  if (!file->finish_writing()) return SaveOutcome::write_failed;
   if (!final_target) return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
   // The name chosen was free, or held these same bytes, when it was chosen; another program
   // may have saved under it since. The song takes a name only while it is free, and a name

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TemporaryFile {
  public:
@@ -22,8 +23,12 @@ class TemporaryFile {
   const std::string& path() const { return path_; }
   // Puts the file in place under `target` instead; it must lie in the same directory.
   void set_target(std::string target) { target_ = std::move(target); }
-  // Appends all `size` bytes; false on the first failed write.
+  // Appends all `size` bytes; false on the first failed write. Bytes may wait in the file's
+  // buffer, so a write the disk refuses can show only in finish_writing().
   bool write(const std::uint8_t* data, std::size_t size);
+  // Writes out what waits, flushes the content to disk and closes the file, once; false when
+  // a step failed. The file can be read by its path after this.
+  bool finish_writing();
   // Flushes the content to disk, closes the file and renames it over the target. False when
   // a step fails, and when the target exists but this user may not write it (renaming would
   // replace it all the same); the target is then left as it was.
@@ -44,10 +49,13 @@ class TemporaryFile {
   int descriptor_ = -1;
   std::uint64_t written_ = 0;
   std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been started
+  std::vector<std::uint8_t> pending_;  // bytes not yet written, less than a block
 #endif
   bool finished_ = false;  // flushed to disk and closed
   bool placed_ = false;
 
-  // Flushes the content to disk and closes the file, once; false when a step failed.
-  bool finish_writing();
+#ifndef _WIN32
+  // Writes the pending bytes out; false when a write failed.
+  bool write_pending();
+#endif
 };

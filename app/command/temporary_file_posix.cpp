@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,11 @@ mode_t default_file_mode() {
 // before the rename waits for the last few only, not for the whole song at once.
 constexpr std::uint64_t writeback_step = 1024 * 1024;
 
+// Bytes reach the file in whole blocks: pieces as the network delivers them start and end
+// inside pages, and each such write makes the file system zero the rest of a fresh page
+// first. A block also takes one system call where the pieces took sixteen.
+constexpr std::size_t write_block = 256 * 1024;
+
 // A target that does not exist yet may be made; one that exists must be writable by us.
 bool may_replace(const std::string& target) {
   return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
@@ -35,7 +41,10 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
   path_ = (separator == std::string::npos ? std::string() : target_.substr(0, separator + 1)) +
           ".songsaver-XXXXXX";
   descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
-  if (descriptor_ >= 0 && fchmod(descriptor_, default_file_mode()) == 0) return;
+  if (descriptor_ >= 0 && fchmod(descriptor_, default_file_mode()) == 0) {
+    pending_.reserve(write_block);
+    return;
+  }
   if (descriptor_ >= 0) {
     close(descriptor_);
     unlink(path_.c_str());
@@ -55,6 +64,19 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
+    const std::size_t taken = std::min(size, write_block - pending_.size());
+    pending_.insert(pending_.end(), data, data + taken);
+    data += taken;
+    size -= taken;
+    if (pending_.size() == write_block && !write_pending()) return false;
+  }
+  return true;
+}
+
+bool TemporaryFile::write_pending() {
+  const std::uint8_t* data = pending_.data();
+  std::size_t size = pending_.size();
+  while (size > 0) {
     const ssize_t written = ::write(descriptor_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -64,6 +86,7 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
     written_ += static_cast<std::uint64_t>(written);
   }
+  pending_.clear();
   if (written_ - handed_to_disk_ >= writeback_step) {
     // Only starts the writeback; should it fail, the flush in put_in_place() still writes all.
     sync_file_range(descriptor_, static_cast<off_t>(handed_to_disk_),
@@ -77,7 +100,7 @@ bool TemporaryFile::finish_writing() {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
   if (finished_) return true;
-  if (descriptor_ < 0 || fsync(descriptor_) != 0) return false;
+  if (descriptor_ < 0 || !write_pending() || fsync(descriptor_) != 0) return false;
   const int descriptor = std::exchange(descriptor_, -1);
   finished_ = close(descriptor) == 0;
   return finished_;
