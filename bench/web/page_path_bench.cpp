@@ -2,6 +2,9 @@
 // its own, nginx serving the pages: a GBK page (returned as read) against `curl`, and a
 // UTF-8 page (recoded) against `curl | iconv -f utf-8 -t gb18030`. Also the copies of the
 // body held at the peak: the peak memory less that for a 1 KiB page, over the page size.
+// For scale, the GBK page also against page_holder, the least a program that returns the
+// page must do: curl writes the body to /dev/null, while a page must be held in memory the
+// system has to supply and clear.
 //
 //   page_path_bench [ROUNDS] [--large]    (--large adds the 64 MiB pages)
 #include <algorithm>
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string fetch = (executable_directory() / "web_access_fetch").string();
+  const std::string holder = (executable_directory() / "page_holder").string();
 
   for (const PageKind& kind : kinds) {
     const std::string small_url = server.url(root_path(page_file(kind, kKiB)));
@@ -93,6 +97,10 @@ int main(int argc, char** argv) {
                             (static_cast<double>(size) / kMiB);
       std::printf("  peak %.1f MiB, 1 KiB page %.1f MiB: %.2f copies of the body (goal: at most %d)\n",
                   median_of(paired.subject_peaks_mib()), small_peak, copies, kind.recoded ? 4 : 2);
+      if (!kind.recoded) {
+        const PairedRounds held = run_paired_rounds({fetch, url}, {holder, url}, rounds);
+        print_paired_rounds("  against page_holder", held);
+      }
     }
   }
   return 0;
