@@ -4,9 +4,14 @@
 // it was put in place.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include "app/command/background_writeback.h"
+#endif
 
 class TemporaryFile {
  public:
@@ -48,8 +53,9 @@ class TemporaryFile {
 #else
   int descriptor_ = -1;
   std::uint64_t written_ = 0;
-  std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been started
+  std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been asked for
   std::vector<std::uint8_t> pending_;  // bytes not yet written, less than a block
+  std::optional<BackgroundWriteback> writeback_;  // while the file is open
 #endif
   bool finished_ = false;  // flushed to disk and closed
   bool placed_ = false;

@@ -43,6 +43,7 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
   descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
   if (descriptor_ >= 0 && fchmod(descriptor_, default_file_mode()) == 0) {
     pending_.reserve(write_block);
+    writeback_.emplace(descriptor_);
     return;
   }
   if (descriptor_ >= 0) {
@@ -58,6 +59,7 @@ bool TemporaryFile::is_open() const {
 }
 
 TemporaryFile::~TemporaryFile() {
+  writeback_.reset();  // its thread uses the descriptor
   if (descriptor_ >= 0) close(descriptor_);
   if (!placed_ && !path_.empty()) unlink(path_.c_str());
 }
@@ -88,9 +90,7 @@ bool TemporaryFile::write_pending() {
   }
   pending_.clear();
   if (written_ - handed_to_disk_ >= writeback_step) {
-    // Only starts the writeback; should it fail, the flush in put_in_place() still writes all.
-    sync_file_range(descriptor_, static_cast<off_t>(handed_to_disk_),
-                    static_cast<off_t>(written_ - handed_to_disk_), SYNC_FILE_RANGE_WRITE);
+    writeback_->start_up_to(written_);
     handed_to_disk_ = written_;
   }
   return true;
@@ -100,7 +100,9 @@ bool TemporaryFile::finish_writing() {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
   if (finished_) return true;
-  if (descriptor_ < 0 || !write_pending() || fsync(descriptor_) != 0) return false;
+  if (descriptor_ < 0 || !write_pending()) return false;
+  writeback_.reset();  // the flush writes whatever it had not started
+  if (fsync(descriptor_) != 0) return false;
   const int descriptor = std::exchange(descriptor_, -1);
   finished_ = close(descriptor) == 0;
   return finished_;

@@ -84,4 +84,16 @@ TEST(TemporaryFile, AWriteTheDiskRefusesKeepsTheFileFromTakingTheName) {
   }
 }
 
+// A download given up after a few MiB, while their writeback is under way: nothing stays.
+TEST(TemporaryFile, AFileGivenUpMidwayLeavesNothingBehind) {
+  const TemporaryDirectory directory;
+  const std::string content = content_of_size(5 * KiB * KiB + 3);
+  {
+    TemporaryFile file((directory.path() / "song.mp3").string());
+    ASSERT_TRUE(file.is_open());
+    ASSERT_TRUE(file.write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  }
+  EXPECT_TRUE(directory.entries().empty());
+}
+
 }  // namespace
