@@ -89,7 +89,7 @@ bool TemporaryFile::write_pending() {
     written_ += static_cast<std::uint64_t>(written);
   }
   pending_.clear();
-  if (written_ - handed_to_disk_ >= writeback_step) {
+  if (writeback_ && written_ - handed_to_disk_ >= writeback_step) {
     writeback_->start_up_to(written_);
     handed_to_disk_ = written_;
   }
