@@ -17,17 +17,19 @@ wait_for_display() {
 
 # Starts openbox and waits until it announces itself on the root window; prints its pid. It
 # starts in a fraction of a second, but on a busy machine its first look at the fonts can
-# take long, so it is given 30 s. An openbox that ends without coming up is started again
-# within that time; what each one said goes to stderr.
+# take long, so it is given 30 s. An openbox that ends without coming up is started again,
+# up to five times; what each one said goes to stderr.
 start_window_manager() {
   wait_for_display || return 1
-  local log manager
+  local log manager restarts=0
   log=$(mktemp)
   openbox >"$log" 2>&1 &
   manager=$!
   for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     if ! kill -0 "$manager" 2>/dev/null; then
+      [ "$restarts" -lt 5 ] || break
+      restarts=$((restarts + 1))
       echo "openbox ended; starting it again. It said:" >&2
       cat "$log" >&2
       openbox >"$log" 2>&1 &
