@@ -1,40 +1,23 @@
 # Shell functions for the scripts that drive a program's windows in a virtual X server.
 # Source it: . "$(dirname "$0")/x-windows.sh"
 
-# Waits up to 10 s until the X server named by DISPLAY lets a client in; when it does not,
-# says what it found on stderr and fails. A new virtual X server has now and then turned its
-# very first client away at once ("Failed to open the display"), so the first client is
-# this one, which tries again.
-wait_for_display() {
-  for _ in $(seq 100); do
-    xprop -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "the X server at DISPLAY=$DISPLAY lets no client in:" >&2
-  xprop -root 2>&1 | head -n 3 >&2
-  return 1
-}
+# The virtual X server's arguments, for xvfb-run -s. Left to itself an X server resets when
+# its last client leaves, and drops a client that connects during the reset: openbox, or the
+# program, then fails with "Failed to open the display" (or "could not connect to display")
+# whenever a short-lived xprop has just left. -noreset keeps the server as it is.
+virtual_x_server_arguments="-screen 0 1024x768x24 -noreset"
 
 # Starts openbox and waits until it announces itself on the root window; prints its pid. It
 # starts in a fraction of a second, but on a busy machine its first look at the fonts can
-# take long, so it is given 30 s. An openbox that ends without coming up is started again,
-# up to five times; what each one said goes to stderr.
+# take long, so it is given 30 s. When it does not come up, what it said goes to stderr.
 start_window_manager() {
-  wait_for_display || return 1
-  local log manager restarts=0
+  local log
   log=$(mktemp)
   openbox >"$log" 2>&1 &
-  manager=$!
+  local manager=$!
   for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    if ! kill -0 "$manager" 2>/dev/null; then
-      [ "$restarts" -lt 5 ] || break
-      restarts=$((restarts + 1))
-      echo "openbox ended; starting it again. It said:" >&2
-      cat "$log" >&2
-      openbox >"$log" 2>&1 &
-      manager=$!
-    fi
+    kill -0 "$manager" 2>/dev/null || break
     sleep 0.1
   done
   if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
