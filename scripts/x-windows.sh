@@ -8,8 +8,8 @@
 virtual_x_server_arguments="-screen 0 1024x768x24 -noreset"
 
 # Starts openbox and waits until it announces itself on the root window; prints its pid. It
-# starts in a fraction of a second, but on a busy machine its first look at the fonts can
-# take long, so it is given 30 s. When it does not come up, what it said goes to stderr.
+# starts in a fraction of a second; a busy machine gets 30 s. When it does not come up, what
+# it said goes to stderr.
 start_window_manager() {
   local log
   log=$(mktemp)
