@@ -4,10 +4,18 @@
 
 #include <system_error>
 
-void BackgroundWriteback::start_up_to(std::uint64_t end) {
+namespace {
+
+// The writeback is asked for a MiB at a time, so that the flush before the rename waits for
+// the last pages only, not for the whole song at once.
+constexpr std::uint64_t writeback_step = 1024 * 1024;
+
+}  // namespace
+
+void BackgroundWriteback::written_up_to(std::uint64_t end) {
   {
     const std::lock_guard lock(mutex_);
-    if (end <= requested_) return;
+    if (end < requested_ + writeback_step) return;
     requested_ = end;
   }
   if (thread_.joinable()) {

@@ -18,9 +18,9 @@ class BackgroundWriteback {
   BackgroundWriteback(const BackgroundWriteback&) = delete;
   BackgroundWriteback& operator=(const BackgroundWriteback&) = delete;
 
-  // Asks for the writeback of the file's bytes up to `end` to be started. Only a hint: the
-  // flush before the rename writes whatever has not been written back.
-  void start_up_to(std::uint64_t end);
+  // Notes that the file now holds `end` bytes; the writeback of each further MiB is started.
+  // Only a hint: the flush before the rename writes whatever has not been written back.
+  void written_up_to(std::uint64_t end);
   // Ends the thread, dropping what it has not started yet; the descriptor is free then.
   void stop();
 

@@ -53,7 +53,6 @@ class TemporaryFile {
 #else
   int descriptor_ = -1;
   std::uint64_t written_ = 0;
-  std::uint64_t handed_to_disk_ = 0;  // bytes whose writeback has been asked for
   std::vector<std::uint8_t> pending_;  // bytes not yet written, less than a block
   std::optional<BackgroundWriteback> writeback_;  // while the file is open
 #endif

@@ -19,10 +19,6 @@ mode_t default_file_mode() {
   return 0666 & ~mask;
 }
 
-// While a song arrives its pages are handed to the disk every MiB, so that the flush
-// before the rename waits for the last few only, not for the whole song at once.
-constexpr std::uint64_t writeback_step = 1024 * 1024;
-
 // Bytes reach the file in whole blocks: pieces as the network delivers them start and end
 // inside pages, and each such write makes the file system zero the rest of a fresh page
 // first. A block also takes one system call where the pieces took sixteen.
@@ -89,10 +85,7 @@ bool TemporaryFile::write_pending() {
     written_ += static_cast<std::uint64_t>(written);
   }
   pending_.clear();
-  if (writeback_ && written_ - handed_to_disk_ >= writeback_step) {
-    writeback_->start_up_to(written_);
-    handed_to_disk_ = written_;
-  }
+  if (writeback_) writeback_->written_up_to(written_);
   return true;
 }
 
