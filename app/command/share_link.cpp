@@ -31,6 +31,12 @@ std::size_t first_address(std::string_view text) {
   return first;
 }
 
+// The address that starts at `start`: up to the first byte that ends it.
+Text address_at(std::string_view text, std::size_t start) {
+  const auto begin = text.begin() + static_cast<std::ptrdiff_t>(start);
+  return Text(begin, std::find_if(begin, text.end(), ends_address));
+}
+
 }  // namespace
 
 Text share_link_to_send(const Text& edit_box_text) {
@@ -41,7 +47,10 @@ Text share_link_to_send(const Text& edit_box_text) {
   if (start == character_walk::not_found || static_cast<std::ptrdiff_t>(start) == content) {
     return edit_box_text;
   }
-  const auto end =
-      std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), ends_address);
-  return Text(text.begin() + static_cast<std::ptrdiff_t>(start), end);
+  return address_at(text, start);
+}
+
+Text first_share_address(const Text& text) {
+  const std::size_t start = first_address(text);
+  return start == character_walk::not_found ? Text() : address_at(text, start);
 }
