@@ -1,6 +1,9 @@
 #include "app/qt/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +14,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
 #include "app/command/save_folder.h"
+#include "app/command/share_link.h"
+#include "app/qt/dropped_link.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
@@ -48,10 +54,13 @@ QFont label_font() {
 
 }  // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow() : MainWindow(SongOpener()) {}
+
+MainWindow::MainWindow(SongOpener opener)
     : 标签1(new QLabel(QStringLiteral("全民K歌分享链接："), this)),
       编辑框1(new QLineEdit(this)),
-      按钮1(new QPushButton(QStringLiteral("下载歌曲"), this)) {
+      按钮1(new QPushButton(QStringLiteral("下载歌曲"), this)),
+      opener_(std::move(opener)) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QString::fromLatin1(window_caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -65,6 +74,8 @@ MainWindow::MainWindow()
   window_palette.setColor(QPalette::Window, window_palette.color(QPalette::Button));
   setPalette(window_palette);
   setAutoFillBackground(true);
+  // A drop anywhere on the window, the edit box included, fills the whole box.
+  setAcceptDrops(true);
 
   标签1->setObjectName(QStringLiteral("标签1"));
   标签1->setGeometry(16, 8, 96, 24);
@@ -84,6 +95,7 @@ MainWindow::MainWindow()
   edit_palette.setColor(QPalette::Base, Qt::white);
   edit_palette.setColor(QPalette::Text, Qt::black);
   编辑框1->setPalette(edit_palette);
+  编辑框1->setAcceptDrops(false);
 
   按钮1->setObjectName(QStringLiteral("按钮1"));
   按钮1->setGeometry(136, 80, 96, 40);
@@ -101,7 +113,9 @@ void MainWindow::on_download_clicked() {
   // the window ends the download: the page fetch and the media download are given up, nothing
   // is saved, a closed window gets no message and a destroyed one is not touched.
   const QPointer<MainWindow> window(this);
-  Text message;
+  const Text link = from_qstring(编辑框1->text());
+  DownloadOutcome outcome;
+  ++downloads_running_;
   {
     const OverrideCursor busy(Qt::WaitCursor);
     const TransfersEndWithWindow transfers(this);
@@ -111,7 +125,11 @@ void MainWindow::on_download_clicked() {
         .progress = [&progress](std::int64_t received, std::int64_t total) {
           return progress.report(received, total);
         }};
-    message = download_command(from_qstring(编辑框1->text()), services).message;
+    outcome = download_command(link, services);
+  }
+  if (window) {
+    --window->downloads_running_;
+    if (outcome.saved) window->clipboard_link_offer_.remember_saved(link);
   }
   // Clicks and keys made during the media download wait for the message box's loop, as they
   // would in the window system's queue.
@@ -119,7 +137,24 @@ void MainWindow::on_download_clicked() {
   // A nested run's message may come while the outer run is still busy: the box gets the
   // ordinary pointer all the same.
   const OverrideCursor pointer(Qt::ArrowCursor);
-  if (window && window->isVisible()) message_box(message);
+  if (window && window->isVisible()) {
+    if (!outcome.saved) {
+      message_box(outcome.message);
+    } else {
+      // The opener is the window's; a copy serves even if the window goes meanwhile.
+      const SongOpener opener = window->opener_;
+      switch (saved_song_box(outcome.message)) {
+        case SavedSongChoice::play:
+          opener.play(outcome.saved_path);
+          break;
+        case SavedSongChoice::show_in_folder:
+          opener.show_in_folder(outcome.saved_path);
+          break;
+        case SavedSongChoice::close:
+          break;
+      }
+    }
+  }
   if (window) window->编辑框1->clear();
 }
 
@@ -131,6 +166,34 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  // A link dropped during a download would be lost when the download empties the box.
+  if (downloads_running_ == 0 && !dropped_link(*event->mimeData()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const Text link = dropped_link(*event->mimeData());
+  if (downloads_running_ > 0 || link.empty()) return;
+  fill_edit_box(link);
+  event->acceptProposedAction();
+}
+
+void MainWindow::offer_clipboard_link() {
+  if (downloads_running_ > 0 || !编辑框1->text().isEmpty()) return;
+  const QString clipboard = QGuiApplication::clipboard()->text();
+  if (clipboard.size() > static_cast<qsizetype>(longest_share_message)) return;
+  const Text link = clipboard_link_offer_.link_to_offer(from_qstring(clipboard));
+  if (!link.empty()) fill_edit_box(link);
+}
+
+void MainWindow::fill_edit_box(const Text& link) {
+  编辑框1->setText(to_qstring(link));
+  编辑框1->selectAll();
+  编辑框1->setFocus();
+}
+
 bool MainWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   switch (event->type()) {
@@ -138,8 +201,11 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
+      fit_to_frame();
+      break;
     case QEvent::WindowActivate:
       fit_to_frame();
+      offer_clipboard_link();
       break;
     default:
       break;
