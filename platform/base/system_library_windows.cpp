@@ -15,12 +15,20 @@ struct LibraryRelease {
 using LibraryHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryRelease>;
 
 // The libraries loaded so far, by name; a name that failed to load is remembered as null.
+// Each is pinned as well, so it stays mapped until the process ends, past the release of the
+// handles here when static objects go: threads of its own may still run its code then (those
+// of WinHTTP finishing a request the program gave up).
 HMODULE loaded_library(const char16_t* name) {
   static std::mutex mutex;
   static std::map<std::u16string, LibraryHandle> libraries;
   const std::lock_guard lock(mutex);
   auto [entry, inserted] = libraries.try_emplace(name);
-  if (inserted) entry->second.reset(LoadLibraryW(reinterpret_cast<LPCWSTR>(name)));
+  if (inserted) {
+    const auto wide_name = reinterpret_cast<LPCWSTR>(name);
+    entry->second.reset(LoadLibraryW(wide_name));
+    HMODULE pinned = nullptr;
+    if (entry->second) GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, wide_name, &pinned);
+  }
   return entry->second.get();
 }
 

@@ -2,14 +2,17 @@
 // server that scripts/test-windows started.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ios>
 #include <string>
+#include <thread>
 
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/hresult.h"
 #include "platform/com/registry.h"
+#include "platform/winhttp/async_request_windows.h"
 #include "regex/automation.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -59,6 +62,43 @@ TEST_F(SystemWebAccess, TheWaitingHookRunsOnTheCallingThreadWhileAPageIsAwaited)
   // A second of waiting, with the hook due every 50 ms.
   EXPECT_GE(hook.calls(), 10);
   EXPECT_EQ(hook.calls_on_other_threads(), 0);
+}
+
+// A request given up is closed while the system still works on it; the system lets it go
+// once that work is done, a second later here, and releases what the request's waits kept.
+// (First of the tests that give a request up, so that none given up earlier is still held.)
+TEST_F(SystemWebAccess, ARequestGivenUpIsReleasedWhenTheSystemIsDoneWithIt) {
+  {
+    const RecordingWaitingHook hook(/*give_up_at=*/4);
+    EXPECT_EQ(web_access({.address = url(routes::slow_page_path)}), "");
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (AsyncRequest::alive() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(AsyncRequest::alive(), 0);
+}
+
+// Closing the window gives the wait up (the hook says so): the request ends at once, long before
+// the page would come, as a request the server does not answer, with an empty page; the next
+// request goes as usual. (The response is awaited inside WinHttpReceiveResponse on Windows, and
+// already inside WinHttpSendRequest under Wine, hence 712 or 711.)
+TEST_F(SystemWebAccess, AWaitGivenUpEndsTheRequestAtOnce) {
+  {
+    const RecordingWaitingHook hook(/*give_up_at=*/4);
+    Text status;
+    const auto start = std::chrono::steady_clock::now();
+    const Text page = web_access({.address = url(routes::slow_share_path), .status_text = &status});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(page, "");
+    EXPECT_TRUE(status.starts_with("711 ") || status.starts_with("712 ")) << status;
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the page comes after ten";
+    EXPECT_EQ(hook.calls(), 4);
+  }
+  Text status;
+  EXPECT_EQ(web_access({.address = url(routes::gbk_page_path), .status_text = &status}),
+            routes::gbk_page);
+  EXPECT_EQ(status, "200 OK");
 }
 
 TEST_F(SystemWebAccess, TheDefaultHeadersGoOnTheWire) {
