@@ -4,8 +4,9 @@
 // WinINet blocks in its calls, so time is bounded by its own time-outs (connecting, and the
 // wait for each piece, set to the stall limit) and by watching what arrives between reads;
 // progress is told after each read. The calls that wait (sending the request and awaiting
-// its head, and awaiting the next piece) run through call_while_waiting, so the waiting
-// hook runs meanwhile.
+// its head, and awaiting the next piece) run on the fetch's one waiting-call thread, so the
+// waiting hook runs meanwhile; when the hook gives a wait up, the fetch ends and closing its
+// request ends the call.
 #include <windows.h>
 #include <wininet.h>
 
@@ -17,9 +18,11 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
-#include "platform/base/waiting_call.h"
+#include "platform/base/waiting_call_thread.h"
 #include "platform/inet/media_client.h"
 #include "platform/inet/media_client_testing.h"
 
@@ -136,22 +139,31 @@ void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
   }
 }
 
+// Waits for what has arrived rather than for a full buffer, so slow pieces are seen: the
+// bytes ready to be read (0 at the end of the body); nothing when the wait failed or was given
+// up.
+std::optional<DWORD> wait_for_piece(HINTERNET request, WaitingCallThread& waits) {
+  const auto waited = waits.call([request] {
+    DWORD available = 0;
+    const BOOL ready = InternetQueryDataAvailable(request, &available, 0, 0);
+    return std::pair(ready, available);
+  });
+  if (!waited || !waited->first) return std::nullopt;
+  return waited->second;
+}
+
 // Reads the body to its end, handing each piece to the receiver and telling the progress.
 // False when a read fails or times out, when the body ends short of its announced length,
 // when the server has become too slow, or when the receiver or the progress said stop.
-bool read_body(HINTERNET request, const MediaReceiver& receiver, std::int64_t length,
-               ArrivalWatch& arrivals) {
+bool read_body(HINTERNET request, WaitingCallThread& waits, const MediaReceiver& receiver,
+               std::int64_t length, ArrivalWatch& arrivals) {
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[read_buffer_size]);
   std::int64_t received = 0;
   for (;;) {
-    // Waits for what has arrived rather than for a full buffer, so slow pieces are seen.
-    DWORD available = 0;
-    if (!call_while_waiting(
-            [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
-      return false;
-    }
+    const std::optional<DWORD> available = wait_for_piece(request, waits);
+    if (!available) return false;
     DWORD read = 0;
-    if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(available, 1, read_buffer_size),
+    if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(*available, 1, read_buffer_size),
                           &read)) {
       return false;
     }
@@ -193,10 +205,10 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!request) return result;
   const ArrivalLimits limits = media_client_arrival_limits();
   limit_waits(request.get(), limits.stall);
-  if (!call_while_waiting(
-          [&] { return HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0); })) {
-    return result;
-  }
+  WaitingCallThread waits;
+  const std::optional<BOOL> sent = waits.call(
+      [handle = request.get()] { return HttpSendRequestW(handle, nullptr, 0, nullptr, 0); });
+  if (!sent || !*sent) return result;
 
   result.responded = true;
   result.status = static_cast<long>(header_number(request.get(), HTTP_QUERY_STATUS_CODE));
@@ -204,7 +216,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (receiver.expect && !receiver.expect(result.status, length)) return result;
   // The body's pace is watched from the moment the head is in.
   ArrivalWatch arrivals(limits, ArrivalWatch::Clock::now());
-  result.complete = read_body(request.get(), receiver, length, arrivals);
+  result.complete = read_body(request.get(), waits, receiver, length, arrivals);
   return result;
 }
 

@@ -37,6 +37,20 @@ int main() {
   server.route(std::string(routes::moved_path),
                Response::redirect(302, std::string(routes::gbk_page_path)));
   server.route(std::string(routes::media_path), Response::ok(routes::media_body(), "audio/mpeg"));
+  server.route(std::string(routes::large_media_path),
+               [](const RecordedRequest&, Exchange& exchange) {
+                 if (!exchange.write("HTTP/1.0 200 OK\r\nContent-Length: " +
+                                     std::to_string(routes::large_media_size) + "\r\n\r\n")) {
+                   return;
+                 }
+                 std::string piece(1024 * 1024, '\0');
+                 for (std::size_t sent = 0; sent < routes::large_media_size; sent += piece.size()) {
+                   for (std::size_t i = 0; i < piece.size(); ++i) {
+                     piece[i] = routes::media_byte(sent + i);
+                   }
+                   if (!exchange.write(piece)) return;
+                 }
+               });
   Response cut = Response::ok(routes::media_body(), "audio/mpeg");
   cut.drop_after_body_bytes = routes::cut_media_size;
   server.route(std::string(routes::cut_media_path), std::move(cut));

@@ -28,13 +28,22 @@ inline constexpr std::string_view echo_path = "/echo";
 // A 302 to the GBK page.
 inline constexpr std::string_view moved_path = "/moved";
 
-// Binary media of a fixed size whose every byte differs from its neighbours.
+// The byte at `offset` of the binary media below: every byte differs from its neighbours.
+inline char media_byte(std::size_t offset) {
+  return static_cast<char>((offset * 7 + offset / 251) % 256);
+}
+
+// Binary media of a fixed size.
 inline constexpr std::string_view media_path = "/media.mp3";
 inline std::string media_body() {
   std::string body(300 * 1024, '\0');
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7 + i / 251) % 256);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = media_byte(i);
   return body;
 }
+
+// Media of 64 MiB, the same bytes going on, sent as fast as the connection takes them.
+inline constexpr std::string_view large_media_path = "/large.mp3";
+inline constexpr std::size_t large_media_size = 64 * 1024 * 1024;
 
 // The media above, its connection dropped after 100 KiB of the announced 300 KiB.
 inline constexpr std::string_view cut_media_path = "/cut.mp3";
@@ -58,9 +67,9 @@ inline std::string share_page(const std::string& origin, std::string_view media 
          origin + std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
 }
 inline constexpr std::string_view share_path = "/share.html";
-// The same page, answered five seconds after it was asked for.
+// The same page, answered ten seconds after it was asked for.
 inline constexpr std::string_view slow_share_path = "/slow-share.html";
-inline constexpr int slow_share_delay_ms = 5000;
+inline constexpr int slow_share_delay_ms = 10000;
 // The same work, its media unhurried.
 inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
 

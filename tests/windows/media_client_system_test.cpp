@@ -1,6 +1,10 @@
 // The media client over the system's WinINet, against the loopback server.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -9,6 +13,7 @@
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
 #include "tests/windows/recording_waiting_hook.h"
+#include "tests/windows/thread_starts.h"
 
 namespace {
 
@@ -133,6 +138,81 @@ TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncompleteWhileTheWaitingHookRu
     EXPECT_EQ(hook.calls_on_other_threads(), 0);
   }
   media_client_set_arrival_limits(usual);
+}
+
+// Closing the window gives the wait up: the fetch ends at once instead of at the stall limit,
+// and the next fetch goes as usual.
+TEST_F(SystemMediaClient, AWaitGivenUpEndsTheFetchAtOnce) {
+  {
+    const RecordingWaitingHook hook(/*give_up_at=*/1);
+    const Fetched fetched = fetch(routes::stalled_media_path);
+    EXPECT_TRUE(fetched.result.responded);
+    EXPECT_FALSE(fetched.result.complete);
+    EXPECT_LT(fetched.took, std::chrono::seconds(10)) << "the stall limit is a minute";
+    EXPECT_EQ(hook.calls(), 1);
+  }
+  const Fetched after = fetch(routes::media_path);
+  EXPECT_TRUE(after.result.complete);
+  EXPECT_EQ(after.body.size(), routes::media_body().size());
+}
+
+// The threads of this process that are running now.
+int running_threads() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// The calls that wait run on one helper thread kept for the whole fetch: a song of 64 MiB,
+// read in well over a thousand pieces, starts one thread, and the process runs no more threads
+// during the fetch than at its first read.
+TEST_F(SystemMediaClient, ALargeSongIsFetchedWithOneHelperThread) {
+  std::size_t received = 0;
+  bool bytes_as_sent = true;
+  int reads = 0;
+  int threads_at_first_read = 0;
+  int most_threads = 0;
+  const MediaReceiver receiver{
+      .expect = {},
+      .receive =
+          [&](const std::uint8_t* data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) {
+              bytes_as_sent = bytes_as_sent &&
+                              static_cast<char>(data[i]) == routes::media_byte(received + i);
+            }
+            received += size;
+            return true;
+          },
+      .progress =
+          [&](std::int64_t, std::int64_t) {
+            // Counting asks the system for a list of all its threads: now and then will do.
+            if (reads++ % 64 == 0) {
+              const int threads = running_threads();
+              if (reads == 1) threads_at_first_read = threads;
+              most_threads = std::max(most_threads, threads);
+            }
+            return true;
+          },
+  };
+  const int starts_before = thread_starts();
+  const MediaFetchResult result =
+      media_fetch(loopback_origin() + std::string(routes::large_media_path), receiver);
+  const int threads_started = thread_starts() - starts_before;
+
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(received, routes::large_media_size);
+  EXPECT_TRUE(bytes_as_sent);
+  EXPECT_GT(reads, 1000);
+  EXPECT_EQ(threads_started, 1) << "in " << reads << " reads";
+  EXPECT_GT(threads_at_first_read, 0);
+  EXPECT_EQ(most_threads, threads_at_first_read);
 }
 
 TEST_F(SystemMediaClient, UnusableAddressesFetchNothing) {
