@@ -88,8 +88,9 @@ void MainWindow::create_controls(HINSTANCE instance) {
 void MainWindow::on_download_clicked() {
   // While the page is fetched, queued messages are handled: a click there runs a nested
   // download to its end, and the window may be closed meanwhile. A window closed during a
-  // download is only hidden until the download ends; it gets no message, and is destroyed
-  // then. Closed while the media arrives, it stops the download, and nothing is saved.
+  // download is only hidden until the download ends, which is at once: the network waits see
+  // it closed and give up, whether the page or the media was on its way, and nothing is
+  // saved. It gets no message, and is destroyed then.
   ++downloads_running_;
   Text message;
   {

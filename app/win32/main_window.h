@@ -25,7 +25,7 @@ class MainWindow {
   // the box.
   void on_download_clicked();
   // Closes the window, which ends the program; during a download it is hidden until the
-  // download ends.
+  // download, given up at once, has ended.
   void close();
 
  private:

@@ -7,6 +7,7 @@
 #include "app/win32/message_loop.h"
 #include "app/win32/process_events.h"
 #include "app/win32/wide_text.h"
+#include "app/win32/window_open.h"
 #include "platform/base/waiting_hook.h"
 #include "web/event_pump.h"
 
@@ -15,11 +16,13 @@ namespace {
 // The program's own start-up work: none.
 void on_startup() {}
 
-// While the system waits on the network the window keeps painting. A close meanwhile only
-// hides it until the download ends, so the wait is never given up from here.
-bool keep_painting() {
+HWND program_window = nullptr;
+
+// While the system waits on the network the window keeps painting. Once it is closed (hidden
+// until the download ends) the wait is given up, so the download ends at once.
+bool keep_painting_while_open() {
   process_messages_while_busy();
-  return true;
+  return window_is_open(program_window);
 }
 
 }  // namespace
@@ -29,10 +32,11 @@ int run_window() {
   // current directory is kept and nothing else changes.
   SetCurrentDirectoryW(to_wide_path(run_directory_path()).c_str());
   set_event_pump(&process_events);
-  set_waiting_hook(&keep_painting);
+  set_waiting_hook(&keep_painting_while_open);
   on_startup();
   MainWindow window(GetModuleHandleW(nullptr));
   if (window.handle() == nullptr) return 1;
+  program_window = window.handle();
   set_dialog_window(window.handle());
   ShowWindow(window.handle(), SW_SHOWNORMAL);
   UpdateWindow(window.handle());

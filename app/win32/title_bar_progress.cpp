@@ -3,14 +3,7 @@
 #include "app/command/progress_caption.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/wide_text.h"
-
-namespace {
-
-bool is_open(HWND window) {
-  return IsWindow(window) && IsWindowVisible(window);
-}
-
-}  // namespace
+#include "app/win32/window_open.h"
 
 TitleBarProgress::TitleBarProgress(HWND window) : window_(window) {}
 
@@ -20,7 +13,7 @@ TitleBarProgress::~TitleBarProgress() {
 
 bool TitleBarProgress::report(std::int64_t received, std::int64_t total) {
   process_messages_while_busy();
-  const CaptionProgress::Step step = rule_.report(received, total, is_open(window_));
+  const CaptionProgress::Step step = rule_.report(received, total, window_is_open(window_));
   if (step.caption) SetWindowTextW(window_, to_wide_string(*step.caption).c_str());
   return step.go_on;
 }
