@@ -1,11 +1,13 @@
 #include "app/win32/main_window.h"
 
 #include <string>
+#include <utility>
 
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
 #include "app/command/save_folder.h"
 #include "app/win32/message_box.h"
+#include "app/win32/saved_song_box.h"
 #include "app/win32/title_bar_progress.h"
 #include "app/win32/user_folders.h"
 #include "app/win32/wide_text.h"
@@ -51,7 +53,8 @@ std::wstring window_text(HWND control) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : label_font_(create_label_font()) {
+MainWindow::MainWindow(HINSTANCE instance, ShellCalls shell)
+    : label_font_(create_label_font()), shell_(std::move(shell)) {
   if (!register_window_class(instance, &MainWindow::window_procedure)) return;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - outer_width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - outer_height) / 2;
@@ -83,6 +86,9 @@ void MainWindow::create_controls(HINSTANCE instance) {
   SendMessageW(编辑框1, EM_SETLIMITTEXT, 0, 0);  // no limit of its own
   SendMessageW(按钮1, WM_SETFONT, reinterpret_cast<WPARAM>(default_gui_font()), FALSE);
   focused_control_ = 编辑框1;
+  link_drops_ = std::make_unique<LinkDropRegistration>(
+      window_, [this] { return downloads_running_ == 0; },
+      [this](const Text& link) { fill_edit_box(link); });
 }
 
 void MainWindow::on_download_clicked() {
@@ -91,8 +97,9 @@ void MainWindow::on_download_clicked() {
   // download is only hidden until the download ends, which is at once: the network waits see
   // it closed and give up, whether the page or the media was on its way, and nothing is
   // saved. It gets no message, and is destroyed then.
+  const Text link = from_wide_string(window_text(编辑框1));
   ++downloads_running_;
-  Text message;
+  DownloadOutcome outcome;
   {
     TitleBarProgress progress(window_);
     const DownloadServices services{
@@ -100,15 +107,33 @@ void MainWindow::on_download_clicked() {
         .progress = [&progress](std::int64_t received, std::int64_t total) {
           return progress.report(received, total);
         }};
-    message = download_command(from_wide_string(window_text(编辑框1)), services).message;
+    outcome = download_command(link, services);
   }
   --downloads_running_;
+  if (outcome.saved) clipboard_link_offer_.remember_saved(link);
   if (closed_during_download_) {
     if (downloads_running_ == 0) DestroyWindow(window_);
     return;
   }
-  message_box(message);
+  tell_outcome(outcome);
   SetWindowTextW(编辑框1, L"");
+}
+
+void MainWindow::tell_outcome(const DownloadOutcome& outcome) {
+  if (!outcome.saved) {
+    message_box(outcome.message);
+    return;
+  }
+  switch (saved_song_box(window_, outcome.message)) {
+    case SavedSongChoice::play:
+      play_song(shell_, window_, outcome.saved_path);
+      break;
+    case SavedSongChoice::show_in_folder:
+      show_song_in_folder(shell_, window_, outcome.saved_path);
+      break;
+    case SavedSongChoice::close:
+      break;
+  }
 }
 
 void MainWindow::close() {
@@ -141,8 +166,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w_param, LPARAM l_param)
     case WM_ACTIVATE:
       if (LOWORD(w_param) == WA_INACTIVE) {
         if (HWND focus = GetFocus(); focus == 编辑框1 || focus == 按钮1) focused_control_ = focus;
-      } else if (focused_control_ != nullptr) {
-        SetFocus(focused_control_);
+      } else {
+        if (focused_control_ != nullptr) SetFocus(focused_control_);
+        offer_clipboard_link();
       }
       return 0;
     case WM_CTLCOLORSTATIC:
@@ -167,6 +193,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w_param, LPARAM l_param)
       close();
       return 0;
     case WM_DESTROY:
+      link_drops_.reset();
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       PostQuitMessage(0);

@@ -2,10 +2,17 @@
 // The program's only window, with the Win32 API: the label "全民K歌分享链接：", the edit box
 // for the share link and the button "下载歌曲" in a fixed dialog frame with a caption, the
 // system menu and a minimise box. Tab and Shift+Tab move between the edit box and the
-// button, Esc closes the window, Enter presses nothing; closing it ends the program.
+// button, Esc closes the window, Enter presses nothing; closing it ends the program. A share
+// link comes to its empty edit box from the clipboard when the window gets the focus, or
+// when it is dropped on the window.
 #include <windows.h>
 
 #include <memory>
+
+#include "app/command/download_command.h"
+#include "app/command/link_offer.h"
+#include "app/win32/drop_target.h"
+#include "app/win32/song_opener.h"
 
 class MainWindow {
  public:
@@ -13,8 +20,9 @@ class MainWindow {
   static constexpr int outer_width = 414;
   static constexpr int outer_height = 153;
 
-  // Creates the window centred on the primary display; check handle().
-  explicit MainWindow(HINSTANCE instance);
+  // Creates the window centred on the primary display; check handle(). `shell` plays or
+  // shows a saved song when the user asks for it.
+  explicit MainWindow(HINSTANCE instance, ShellCalls shell = {});
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -33,6 +41,13 @@ class MainWindow {
                                            LPARAM l_param);
   LRESULT handle_message(UINT message, WPARAM w_param, LPARAM l_param);
   void create_controls(HINSTANCE instance);
+  // Shows the outcome's message; the box of a saved song offers to play it or show it.
+  void tell_outcome(const DownloadOutcome& outcome);
+  // Fills the empty edit box with the share link the clipboard holds, if this window has not
+  // saved it yet.
+  void offer_clipboard_link();
+  // Puts `link` into the edit box, selected and with the focus, so typing replaces it.
+  void fill_edit_box(const Text& link);
 
   struct FontDelete {
     void operator()(HFONT font) const noexcept { DeleteObject(font); }
@@ -48,4 +63,7 @@ class MainWindow {
   // Downloads under way: more than one when a click during a page fetch started another.
   int downloads_running_ = 0;
   bool closed_during_download_ = false;
+  ShellCalls shell_;
+  ClipboardLinkOffer clipboard_link_offer_;
+  std::unique_ptr<LinkDropRegistration> link_drops_;
 };
