@@ -19,8 +19,12 @@ void ArrivalWatch::arrived(std::size_t bytes, Clock::time_point now) {
   }
 }
 
+bool ArrivalWatch::stalled(Clock::time_point now) const {
+  return now - last_arrival_ >= limits_.stall;
+}
+
 bool ArrivalWatch::too_slow(Clock::time_point now) {
-  if (now - last_arrival_ >= limits_.stall) return true;
+  if (stalled(now)) return true;
   const Clock::time_point window_start = now - limits_.trickle_window;
   if (start_ > window_start) return false;  // not one whole window yet
   while (samples_.size() > 1 && samples_[1].time <= window_start) samples_.pop_front();

@@ -21,6 +21,8 @@ class ArrivalWatch {
   void arrived(std::size_t bytes, Clock::time_point now);
   // True once either limit is passed. Exact to the time between two calls.
   bool too_slow(Clock::time_point now);
+  // True once nothing arrived for the stall limit.
+  bool stalled(Clock::time_point now) const;
 
  private:
   struct Sample {

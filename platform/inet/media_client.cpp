@@ -38,7 +38,31 @@ struct Fetch {
   ResponseHeadTracker head{true};
   std::int64_t body_received = 0;
   std::int64_t body_length = -1;  // of the final response, when it declares one
+  bool receiver_stopped = false;  // the receiver or the progress said stop
+  bool stalled = false;           // nothing arrived for the stall limit
 };
+
+// The value of the final response's header `name`; empty when it has none.
+std::string header_value(CURL* easy, const char* name) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+  return header->value;
+}
+
+bool take_head(Fetch& fetch, long status, std::int64_t content_length) {
+  const MediaReceiver& receiver = fetch.receiver;
+  if (receiver.head) {
+    const MediaHead head{
+        .status = status,
+        .content_length = content_length,
+        .etag = header_value(fetch.easy, "ETag"),
+        .last_modified = header_value(fetch.easy, "Last-Modified"),
+        .content_range = header_value(fetch.easy, "Content-Range"),
+    };
+    if (!receiver.head(head)) return false;
+  }
+  return !receiver.expect || receiver.expect(status, content_length);
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fetch_state) {
   auto& fetch = *static_cast<Fetch*>(fetch_state);
@@ -51,7 +75,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fet
       length = -1;
     }
     fetch.body_length = length;
-    if (fetch.receiver.expect && !fetch.receiver.expect(fetch.head.status(), length)) return 0;
+    if (!take_head(fetch, fetch.head.status(), length)) {
+      fetch.receiver_stopped = true;
+      return 0;
+    }
   }
   return size * count;
 }
@@ -63,6 +90,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* fetch
   const bool taken =
       !fetch.receiver.receive ||
       fetch.receiver.receive(reinterpret_cast<const std::uint8_t*>(data), size * count);
+  if (!taken) fetch.receiver_stopped = true;
   return taken ? size * count : 0;  // a short count makes libcurl stop with an error
 }
 
@@ -70,10 +98,33 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* fetch
 // result stops the transfer.
 int on_transfer_info(void* fetch_state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& fetch = *static_cast<Fetch*>(fetch_state);
-  if (fetch.arrivals.too_slow(ArrivalWatch::Clock::now())) return 1;
+  const auto now = ArrivalWatch::Clock::now();
+  if (fetch.arrivals.too_slow(now)) {
+    fetch.stalled = fetch.arrivals.stalled(now);
+    return 1;
+  }
   const bool go_on =
       !fetch.receiver.progress || fetch.receiver.progress(fetch.body_received, fetch.body_length);
+  if (!go_on) fetch.receiver_stopped = true;
   return go_on ? 0 : 1;
+}
+
+// Whether a transfer that ended with `result` broke off in the body for a reason of the
+// network's, not the receiver's.
+bool broke_off(const Fetch& fetch, CURLcode result) {
+  if (!fetch.head.final_head_complete() || fetch.receiver_stopped) return false;
+  return result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR ||
+         (result == CURLE_ABORTED_BY_CALLBACK && fetch.stalled);
+}
+
+// The request headers: "Accept", and for part of a body the range and its validator.
+bool request_headers(CurlSlist& headers, const MediaRange& range) {
+  if (!append_header(headers, "Accept: */*")) return false;
+  if (range.first_byte <= 0) return true;
+  const std::string range_line = "Range: bytes=" + std::to_string(range.first_byte) + "-";
+  if (!append_header(headers, range_line.c_str())) return false;
+  return range.if_range.empty() ||
+         append_header(headers, ("If-Range: " + range.if_range).c_str());
 }
 
 bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch,
@@ -100,7 +151,8 @@ bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch
 
 }  // namespace
 
-MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver) {
+MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver,
+                             const MediaRange& range) {
   const std::string address(url.substr(0, url.find('#')));
   if (address.empty() || !curl_library_ready()) return {};
 
@@ -114,7 +166,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
     curl_easy_reset(handle.easy.get());  // options of the last fetch go; connections stay
   }
   CurlSlist headers;
-  if (!append_header(headers, "Accept: */*")) return {};
+  if (!request_headers(headers, range)) return {};
 
   CURL* const easy = handle.easy.get();
   Fetch fetch{receiver, easy, ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
@@ -126,6 +178,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   outcome.responded = fetch.head.final_head_complete();
   outcome.status = outcome.responded ? fetch.head.status() : 0;
   outcome.complete = outcome.responded && result == CURLE_OK;
+  outcome.broke = broke_off(fetch, result);
   return outcome;
 }
 

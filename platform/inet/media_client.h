@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // Tells how far a body has come: the bytes of the final response's body received so far, and
@@ -16,6 +17,15 @@
 // about once a second while none do (on Windows only as bytes arrive); returning false stops
 // the transfer.
 using MediaProgress = std::function<bool(std::int64_t received, std::int64_t total)>;
+
+// What the final response's head says about resuming its body.
+struct MediaHead {
+  long status = 0;
+  std::int64_t content_length = -1;  // -1 when not known
+  std::string etag;                  // each header's value as sent; empty when it is missing
+  std::string last_modified;
+  std::string content_range;
+};
 
 struct MediaReceiver {
   // Called once when the final response's headers have arrived, with its status and its
@@ -25,16 +35,31 @@ struct MediaReceiver {
   std::function<bool(const std::uint8_t* data, std::size_t size)> receive;
   // May be empty.
   MediaProgress progress;
+  // Called once with the final response's head, just before `expect`; returning false stops
+  // the transfer. May be empty.
+  std::function<bool(const MediaHead& head)> head = {};
+};
+
+// Asks for the body from `first_byte` on ("Range: bytes=N-"), and only while it is still the
+// version `if_range` names (an ETag or a Last-Modified date, sent as "If-Range"). The default
+// asks for the whole body.
+struct MediaRange {
+  std::int64_t first_byte = 0;
+  std::string if_range;
 };
 
 struct MediaFetchResult {
   bool responded = false;  // a final response arrived (its status line and headers)
   long status = 0;         // its status code; 0 without a response
   bool complete = false;   // the body was read to its end
+  // The body broke off before its end, with no receiver or progress saying stop: the
+  // connection was reset or closed early, or nothing arrived for the stall limit.
+  bool broke = false;
 };
 
 // Fetches `url` (UTF-8; http or https only; everything from the first "#" is dropped).
-MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver);
+MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver,
+                             const MediaRange& range = {});
 
 // Number of media client handles open now (0 before the first fetch, then 1).
 int media_client_handle_count();

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "platform/base/waiting_call_thread.h"
 #include "platform/inet/media_client.h"
@@ -130,6 +131,29 @@ std::int64_t header_number(HINTERNET request, DWORD header) {
   return end != text.data() && number >= 0 ? number : -1;
 }
 
+// A header of the response as text; empty when it is missing.
+std::string header_text(HINTERNET request, DWORD header) {
+  std::array<wchar_t, 256> text{};
+  DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(request, header, text.data(), &size, nullptr)) return {};
+  // Validators and ranges are ASCII.
+  std::string narrow;
+  for (std::size_t i = 0; i < size / sizeof(wchar_t); ++i) {
+    narrow.push_back(static_cast<char>(text[i] < 0x80 ? text[i] : L'?'));
+  }
+  return narrow;
+}
+
+// The extra request headers for part of a body: its range and the version it must be.
+std::wstring range_headers(const MediaRange& range) {
+  if (range.first_byte <= 0) return {};
+  std::wstring lines = L"Range: bytes=" + std::to_wstring(range.first_byte) + L"-\r\n";
+  if (!range.if_range.empty()) {
+    lines += L"If-Range: " + std::wstring(range.if_range.begin(), range.if_range.end()) + L"\r\n";
+  }
+  return lines;
+}
+
 // Sending the request and waiting for each piece of the answer give up after the stall limit.
 void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
   DWORD timeout = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
@@ -139,48 +163,71 @@ void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
   }
 }
 
+enum class BodyEnd {
+  complete,
+  broke_off,  // a read failed or timed out (the stall limit), or the body ended short
+  given_up,   // the wait was given up, the server became too slow, or the receiver or the
+              // progress said stop
+};
+
 // Waits for what has arrived rather than for a full buffer, so slow pieces are seen: the
-// bytes ready to be read (0 at the end of the body); nothing when the wait failed or was given
-// up.
-std::optional<DWORD> wait_for_piece(HINTERNET request, WaitingCallThread& waits) {
+// bytes ready to be read (0 at the end of the body), or how the body ended when the wait
+// failed (broke_off) or was given up.
+std::variant<DWORD, BodyEnd> wait_for_piece(HINTERNET request, WaitingCallThread& waits) {
   const auto waited = waits.call([request] {
     DWORD available = 0;
     const BOOL ready = InternetQueryDataAvailable(request, &available, 0, 0);
     return std::pair(ready, available);
   });
-  if (!waited || !waited->first) return std::nullopt;
+  if (!waited) return BodyEnd::given_up;
+  if (!waited->first) return BodyEnd::broke_off;
   return waited->second;
 }
 
 // Reads the body to its end, handing each piece to the receiver and telling the progress.
-// False when a read fails or times out, when the body ends short of its announced length,
-// when the server has become too slow, or when the receiver or the progress said stop.
-bool read_body(HINTERNET request, WaitingCallThread& waits, const MediaReceiver& receiver,
-               std::int64_t length, ArrivalWatch& arrivals) {
+BodyEnd read_body(HINTERNET request, WaitingCallThread& waits, const MediaReceiver& receiver,
+                  std::int64_t length, ArrivalWatch& arrivals) {
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[read_buffer_size]);
   std::int64_t received = 0;
   for (;;) {
-    const std::optional<DWORD> available = wait_for_piece(request, waits);
-    if (!available) return false;
+    const std::variant<DWORD, BodyEnd> available = wait_for_piece(request, waits);
+    if (const BodyEnd* end = std::get_if<BodyEnd>(&available)) return *end;
     DWORD read = 0;
-    if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(*available, 1, read_buffer_size),
+    if (!InternetReadFile(request, buffer.get(),
+                          std::clamp<DWORD>(std::get<DWORD>(available), 1, read_buffer_size),
                           &read)) {
-      return false;
+      return BodyEnd::broke_off;
     }
     // The end of the body: whole only when it holds all the bytes its length announced.
-    if (read == 0) return length < 0 || received == length;
+    if (read == 0) return length < 0 || received == length ? BodyEnd::complete : BodyEnd::broke_off;
     const auto now = ArrivalWatch::Clock::now();
     arrivals.arrived(read, now);
     received += read;
-    if (receiver.receive && !receiver.receive(buffer.get(), read)) return false;
-    if (arrivals.too_slow(now)) return false;
-    if (receiver.progress && !receiver.progress(received, length)) return false;
+    if (receiver.receive && !receiver.receive(buffer.get(), read)) return BodyEnd::given_up;
+    if (arrivals.too_slow(now)) return BodyEnd::given_up;
+    if (receiver.progress && !receiver.progress(received, length)) return BodyEnd::given_up;
   }
+}
+
+bool take_head(HINTERNET request, const MediaReceiver& receiver, long status,
+               std::int64_t length) {
+  if (receiver.head) {
+    const MediaHead head{
+        .status = status,
+        .content_length = length,
+        .etag = header_text(request, HTTP_QUERY_ETAG),
+        .last_modified = header_text(request, HTTP_QUERY_LAST_MODIFIED),
+        .content_range = header_text(request, HTTP_QUERY_CONTENT_RANGE),
+    };
+    if (!receiver.head(head)) return false;
+  }
+  return !receiver.expect || receiver.expect(status, length);
 }
 
 }  // namespace
 
-MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver) {
+MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver,
+                             const MediaRange& range) {
   MediaFetchResult result;
   const std::wstring wide_url = wide_from_utf8(url.substr(0, url.find('#')));
   Address address;
@@ -206,17 +253,22 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   const ArrivalLimits limits = media_client_arrival_limits();
   limit_waits(request.get(), limits.stall);
   WaitingCallThread waits;
-  const std::optional<BOOL> sent = waits.call(
-      [handle = request.get()] { return HttpSendRequestW(handle, nullptr, 0, nullptr, 0); });
+  const std::optional<BOOL> sent =
+      waits.call([handle = request.get(), headers = range_headers(range)] {
+        return HttpSendRequestW(handle, headers.empty() ? nullptr : headers.c_str(),
+                                static_cast<DWORD>(headers.size()), nullptr, 0);
+      });
   if (!sent || !*sent) return result;
 
   result.responded = true;
   result.status = static_cast<long>(header_number(request.get(), HTTP_QUERY_STATUS_CODE));
   const std::int64_t length = header_number(request.get(), HTTP_QUERY_CONTENT_LENGTH);
-  if (receiver.expect && !receiver.expect(result.status, length)) return result;
+  if (!take_head(request.get(), receiver, result.status, length)) return result;
   // The body's pace is watched from the moment the head is in.
   ArrivalWatch arrivals(limits, ArrivalWatch::Clock::now());
-  result.complete = read_body(request.get(), waits, receiver, length, arrivals);
+  const BodyEnd end = read_body(request.get(), waits, receiver, length, arrivals);
+  result.complete = end == BodyEnd::complete;
+  result.broke = end == BodyEnd::broke_off;
   return result;
 }
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/support/resumable_media.h"
 #include "tests/support/test_server.h"
 #include "tests/windows/loopback_routes.h"
 
@@ -88,6 +90,18 @@ int main() {
                  }
                  exchange.send(Response::ok(std::move(body)));
                });
+  server.route(std::string(routes::resumable_media_path),
+               [](const RecordedRequest& request, Exchange& exchange) {
+                 const bool whole = !request.header("Range");
+                 test_support::resumable_media(
+                     {.versions = {{routes::media_body(),
+                                    std::string(routes::resumable_media_etag), ""}},
+                      .drops_at = whole ? std::vector<std::size_t>{routes::resumable_media_break}
+                                        : std::vector<std::size_t>{}})(request, exchange);
+               });
+  server.route(std::string(routes::resumable_share_path),
+               Response::ok(routes::share_page(server.origin(), routes::resumable_media_path),
+                            "text/html"));
   std::cout << "ORIGIN " << server.origin() << std::endl;
 
   int received = 0;

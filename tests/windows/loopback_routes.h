@@ -49,6 +49,12 @@ inline constexpr std::size_t large_media_size = 64 * 1024 * 1024;
 inline constexpr std::string_view cut_media_path = "/cut.mp3";
 inline constexpr std::size_t cut_media_size = 100 * 1024;
 
+// The media above with an ETag: a request for all of it is dropped after 150 KiB, a request
+// for the rest of that version (Range with If-Range) is answered to the end.
+inline constexpr std::string_view resumable_media_path = "/resumable.mp3";
+inline constexpr std::string_view resumable_media_etag = "\"song-1\"";
+inline constexpr std::size_t resumable_media_break = 150 * 1024;
+
 // Media that sends its head and the first kilobyte of 100 KiB, then nothing.
 inline constexpr std::string_view stalled_media_path = "/stalled.mp3";
 // Media of 100 KiB that trickles in, a byte every tenth of a second.
@@ -72,6 +78,9 @@ inline constexpr std::string_view slow_share_path = "/slow-share.html";
 inline constexpr int slow_share_delay_ms = 10000;
 // The same work, its media unhurried.
 inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
+
+// The same work, its media resumable after a break.
+inline constexpr std::string_view resumable_share_path = "/resumable-share.html";
 
 // No route: 404.
 inline constexpr std::string_view missing_path = "/missing";

@@ -21,13 +21,15 @@ namespace routes = loopback_routes;
 
 struct Fetched {
   MediaFetchResult result;
+  MediaHead head;
   std::int64_t announced = -2;
   std::string body;
   std::chrono::steady_clock::duration took{};
 };
 
 // `progress` may be empty.
-Fetched fetch(std::string_view path, const MediaProgress& progress = {}) {
+Fetched fetch(std::string_view path, const MediaProgress& progress = {},
+              const MediaRange& range = {}) {
   Fetched fetched;
   const MediaReceiver receiver{
       .expect =
@@ -41,9 +43,14 @@ Fetched fetch(std::string_view path, const MediaProgress& progress = {}) {
             return true;
           },
       .progress = progress,
+      .head =
+          [&](const MediaHead& head) {
+            fetched.head = head;
+            return true;
+          },
   };
   const auto start = std::chrono::steady_clock::now();
-  fetched.result = media_fetch(loopback_origin() + std::string(path), receiver);
+  fetched.result = media_fetch(loopback_origin() + std::string(path), receiver, range);
   fetched.took = std::chrono::steady_clock::now() - start;
   return fetched;
 }
@@ -80,7 +87,38 @@ TEST_F(SystemMediaClient, ABodyCutShortIsIncomplete) {
   const Fetched fetched = fetch(routes::cut_media_path);
   EXPECT_TRUE(fetched.result.responded);
   EXPECT_FALSE(fetched.result.complete);
+  EXPECT_TRUE(fetched.result.broke);
   EXPECT_LE(fetched.body.size(), routes::cut_media_size);
+}
+
+// The rest of a body is asked for with its range and version, and the head tells what came.
+TEST_F(SystemMediaClient, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
+  const std::string media = routes::media_body();
+  const std::string etag(routes::resumable_media_etag);
+  const MediaRange rest{.first_byte = routes::resumable_media_break, .if_range = etag};
+
+  const Fetched broken = fetch(routes::resumable_media_path);
+  EXPECT_EQ(broken.head.status, 200);
+  EXPECT_EQ(broken.head.etag, etag);
+  EXPECT_FALSE(broken.result.complete);
+  EXPECT_TRUE(broken.result.broke);
+
+  const Fetched resumed = fetch(routes::resumable_media_path, {}, rest);
+  EXPECT_EQ(resumed.head.status, 206);
+  EXPECT_EQ(resumed.head.etag, etag);
+  EXPECT_EQ(resumed.head.content_range, "bytes 153600-307199/307200");
+  EXPECT_EQ(resumed.head.content_length,
+            static_cast<std::int64_t>(media.size() - routes::resumable_media_break));
+  EXPECT_TRUE(resumed.result.complete);
+  EXPECT_FALSE(resumed.result.broke);
+  EXPECT_TRUE(resumed.body == media.substr(routes::resumable_media_break));
+
+  const std::string echo = fetch(routes::echo_path, {}, rest).body;
+  for (const std::string& line :
+       {std::string("Range: bytes=153600-\r\n"), "If-Range: " + etag + "\r\n"}) {
+    EXPECT_NE(echo.find(line), std::string::npos) << line << " missing in\n" << echo;
+  }
+  EXPECT_EQ(fetch(routes::echo_path).body.find("Range"), std::string::npos);
 }
 
 TEST_F(SystemMediaClient, AnErrorStatusIsReported) {
@@ -106,6 +144,7 @@ TEST_F(SystemMediaClient, ProgressFollowsEveryReadAndCanStopTheTransfer) {
   const Fetched stopped = fetch(routes::media_path, [](std::int64_t, std::int64_t) { return false; });
   EXPECT_TRUE(stopped.result.responded);
   EXPECT_FALSE(stopped.result.complete);
+  EXPECT_FALSE(stopped.result.broke);
   EXPECT_LT(stopped.body.size(), routes::media_body().size());
 }
 

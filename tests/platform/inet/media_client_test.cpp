@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/inet/media_client_testing.h"
 #include "tests/platform/inet/short_arrival_limits.h"
+#include "tests/support/resumable_media.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/test_server.h"
 
@@ -42,6 +44,22 @@ Received fetch(const std::string& url, std::size_t limit = std::string::npos) {
   };
   received.result = media_fetch(url, receiver);
   return received;
+}
+
+// Answers too slow to go on with: "/silent" never answers, "/stalled-body" sends its head and
+// three bytes of 100000, then nothing, and "/trickle" ten bytes every tenth of a second.
+void route_slow_answers(TestServer& server) {
+  static const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  server.route("/silent", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
+  server.route("/stalled-body", [](const RecordedRequest&, Exchange& exchange) {
+    exchange.write(head + "abc");
+    exchange.stall();
+  });
+  server.route("/trickle", [](const RecordedRequest&, Exchange& exchange) {
+    exchange.write(head);
+    while (exchange.write(std::string(10, 't')) && exchange.pause(100ms)) {
+    }
+  });
 }
 
 class MediaClientTest : public ::testing::Test {
@@ -164,6 +182,102 @@ TEST_F(MediaClientTest, GetsNoResponseFromUnusableAddresses) {
   EXPECT_EQ(fetch(secure.url("/m")).body, "secure media");
 }
 
+TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
+  const std::string media(10'000, 'r');
+  const test_support::MediaVersion version{media, "\"v7\"", "Sat, 12 Dec 2026 10:00:00 GMT"};
+  TestServer server;
+  server.route("/song.mp3", test_support::resumable_media({.versions = {version}}));
+  struct Case {
+    const char* name;
+    MediaRange range;
+    std::optional<std::string> sent_range;
+    std::optional<std::string> sent_if_range;
+    MediaHead head;
+  };
+  const Case cases[] = {
+      {"the whole body", {}, {}, {}, {200, 10'000, "\"v7\"", version.last_modified, ""}},
+      {"the rest of that version",
+       {.first_byte = 4'000, .if_range = "\"v7\""},
+       "bytes=4000-",
+       "\"v7\"",
+       {206, 6'000, "\"v7\"", version.last_modified, "bytes 4000-9999/10000"}},
+      {"the rest of another version",
+       {.first_byte = 4'000, .if_range = "\"v6\""},
+       "bytes=4000-",
+       "\"v6\"",
+       {200, 10'000, "\"v7\"", version.last_modified, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MediaHead> heads;
+    std::string body;
+    const MediaReceiver receiver{
+        .expect = {},
+        .receive =
+            [&](const std::uint8_t* data, std::size_t size) {
+              body.append(reinterpret_cast<const char*>(data), size);
+              return true;
+            },
+        .progress = {},
+        .head =
+            [&](const MediaHead& head) {
+              heads.push_back(head);
+              return true;
+            },
+    };
+    const MediaFetchResult result = media_fetch(server.url("/song.mp3"), receiver, c.range);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(body.size(), static_cast<std::size_t>(c.head.content_length));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].status, c.head.status);
+    EXPECT_EQ(heads[0].content_length, c.head.content_length);
+    EXPECT_EQ(heads[0].etag, c.head.etag);
+    EXPECT_EQ(heads[0].last_modified, c.head.last_modified);
+    EXPECT_EQ(heads[0].content_range, c.head.content_range);
+    const RecordedRequest sent = server.last_request();
+    EXPECT_EQ(sent.header("Range"), c.sent_range);
+    EXPECT_EQ(sent.header("If-Range"), c.sent_if_range);
+  }
+}
+
+// Only a body that the network cut off counts as broken, and so worth fetching on; one that
+// the receiver stopped, or that never began, does not.
+TEST_F(MediaClientTest, TellsABodyThatBrokeOffFromOneThatWasStopped) {
+  const test_support::ShortArrivalLimits limits(
+      {.stall = 500ms, .trickle_window = 1000ms, .trickle_bytes = 1024});
+  TestServer server;
+  route_slow_answers(server);
+  Response dropped = Response::ok(std::string(40'000, 'd'));
+  dropped.drop_after_body_bytes = 15'000;
+  Response chunked_dropped = dropped;
+  chunked_dropped.framing = Response::Framing::chunked;
+  chunked_dropped.piece_size = 4'000;
+  server.route("/dropped", dropped);
+  server.route("/chunked-dropped", chunked_dropped);
+  server.route("/whole", Response::ok(std::string(40'000, 'w')));
+  server.route("/missing", Response::status(404, "Not Found", "none"));
+  struct Case {
+    const char* path;
+    std::size_t receiver_limit;
+    bool broke;
+  };
+  const Case cases[] = {
+      {"/dropped", std::string::npos, true},
+      {"/chunked-dropped", std::string::npos, true},
+      {"/stalled-body", std::string::npos, true},
+      {"/trickle", std::string::npos, false},
+      {"/whole", std::string::npos, false},
+      {"/whole", 10'000, false},  // the receiver said stop
+      {"/missing", std::string::npos, false},
+      {"/silent", std::string::npos, false},  // nothing began
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Received received = fetch(server.url(c.path), c.receiver_limit);
+    EXPECT_EQ(received.result.broke, c.broke);
+  }
+}
+
 struct Progress {
   std::int64_t received;
   std::int64_t total;
@@ -242,18 +356,8 @@ TEST_F(MediaClientTest, ProgressCanStopTheTransfer) {
 TEST_F(MediaClientTest, GivesUpOnAServerThatStallsOrTrickles) {
   const test_support::ShortArrivalLimits limits(
       {.stall = 1000ms, .trickle_window = 1500ms, .trickle_bytes = 1024});
-  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
   TestServer server;
-  server.route("/silent", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
-  server.route("/stalled-body", [&head](const RecordedRequest&, Exchange& exchange) {
-    exchange.write(head + "abc");
-    exchange.stall();
-  });
-  server.route("/trickle", [&head](const RecordedRequest&, Exchange& exchange) {
-    exchange.write(head);
-    while (exchange.write(std::string(10, 't')) && exchange.pause(100ms)) {
-    }
-  });
+  route_slow_answers(server);
   Response steady = Response::ok(std::string(32'000, 'd'));
   steady.piece_size = 4'000;
   steady.delay_per_piece = 200ms;  // 1.6 s in all, 20 KB/s
