@@ -32,6 +32,6 @@ Bytes download_file(const Text& address) {
           },
       .progress = {},
   };
-  if (!receive_media(text_to_utf8(address), memory_sink)) return {};
+  if (!receive_media(text_to_utf8(address), memory_sink, [&body] { body.clear(); })) return {};
   return body;
 }

@@ -4,6 +4,7 @@
 #include "text/types.h"
 
 // The body of a successful (2xx) response, read to its end. Empty for an empty or unusable
-// address, a failed connection, an error status, a body cut short and a server that stalls
-// or trickles, so that a failure is never mistaken for the media.
+// address, a failed connection, an error status, a body that broke off more often than it
+// is retried (see receive_media) and a server that trickles, so that a failure is never
+// mistaken for the media.
 Bytes download_file(const Text& address);

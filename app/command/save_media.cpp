@@ -22,6 +22,12 @@ SaveOutcome save_media(std::string_view address, const std::string& target,
   // nothing on disk.
   std::optional<TemporaryFile> file;
   ExistingSongMatch saved_song(target);
+  // The body comes again from its first byte (another version of it, maybe): the file
+  // goes, and the comparison with the saved song begins anew.
+  const StartOver start_over = [&] {
+    file.reset();
+    saved_song = ExistingSongMatch(target);
+  };
   const auto start_file = [&] {
     file.emplace(target);
     return file->is_open() && saved_song.copy_matched_to(*file);
@@ -37,7 +43,7 @@ SaveOutcome save_media(std::string_view address, const std::string& target,
           },
       .progress = progress,
   };
-  const bool received = receive_media(address, file_sink);
+  const bool received = receive_media(address, file_sink, start_over);
   if (write_failed) return SaveOutcome::write_failed;
   if (!received) return SaveOutcome::download_failed;
   if (!file) {

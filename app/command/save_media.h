@@ -1,9 +1,10 @@
 #pragma once
 // Saves media straight from the network to a file: the body goes into a temporary file
 // beside the target as it arrives (memory stays the same whatever its size), and only a
-// complete successful body, written and flushed to disk, replaces the target. When the target
-// already holds exactly these bytes (the same recording saved again), it is left as it is
-// and nothing is written.
+// complete successful body, written and flushed to disk, replaces the target. A body that
+// breaks off is resumed where it can be (see receive_media); the file always holds one whole
+// response, never parts of two versions. When the target already holds exactly these bytes
+// (the same recording saved again), it is left as it is and nothing is written.
 #include <functional>
 #include <string>
 #include <string_view>

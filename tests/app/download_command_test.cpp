@@ -32,6 +32,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/inet/media_client.h"
 #include "platform/winhttp/winhttp.h"
+#include "tests/app/command/short_retry_delays.h"
 #include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/scoped_environment.h"
@@ -248,6 +249,7 @@ TEST_F(DownloadCommand, ADifferentRecordingOfTheSameTitleIsKeptBesideTheEarlierO
 }
 
 TEST_F(DownloadCommand, AFailedMediaDownloadKeepsTheEarlierSong) {
+  const test_support::ShortRetryDelays retry_soon;
   Response dropped = Response::ok(media_, "audio/mpeg");
   dropped.drop_after_body_bytes = 10'000;
   server_.route("/media/404", Response::status(404, "Not Found", "<html>not found</html>"));
@@ -632,6 +634,7 @@ TEST_F(SaveSong, TheMediaGoesToDiskWithProgressAndTheTotal) {
 
 // Whatever stops the media, the song saved earlier stays as it was and nothing else is left.
 TEST_F(SaveSong, AnUnfinishedDownloadReplacesNothing) {
+  const test_support::ShortRetryDelays retry_soon;
   const test_support::ShortArrivalLimits limits({.stall = std::chrono::milliseconds(500),
                                                  .trickle_window = std::chrono::milliseconds(1000),
                                                  .trickle_bytes = 1024});

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/app/command/short_retry_delays.h"
+#include "tests/support/resumable_media.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -17,6 +19,7 @@ std::string as_string(const Bytes& bytes) {
 }
 
 TEST(DownloadFile, GivesTheBodyOfACompleteSuccessfulResponseOnly) {
+  const test_support::ShortRetryDelays retry_soon;
   const std::string media = std::string("ID3\0\x01\xff\r\n", 8) + std::string(100'000, 'm');
   Response chunked = Response::ok(media, "audio/mpeg");
   chunked.framing = Response::Framing::chunked;
@@ -38,6 +41,13 @@ TEST(DownloadFile, GivesTheBodyOfACompleteSuccessfulResponseOnly) {
   server.route("/error", Response::status(500, "Internal Server Error", "oops"));
   server.route("/dropped", dropped);
   server.route("/empty", Response::ok("", "audio/mpeg"));
+  const test_support::MediaVersion version{media, "\"m1\"", ""};
+  server.route("/resumed",
+               test_support::resumable_media({.versions = {version}, .drops_at = {50'000}}));
+  server.route("/started-over",
+               test_support::resumable_media(
+                   {.versions = {{std::string(100'000, 'x'), "\"x1\"", ""}, version},
+                    .drops_at = {50'000}}));
 
   struct Case {
     const char* name;
@@ -53,7 +63,9 @@ TEST(DownloadFile, GivesTheBodyOfACompleteSuccessfulResponseOnly) {
       {"other 2xx status", server.url("/partial"), "abc"},
       {"error status 404", server.url("/not-found"), ""},
       {"error status 500", server.url("/error"), ""},
-      {"body cut short", server.url("/dropped"), ""},
+      {"broken and resumed", server.url("/resumed"), media},
+      {"broken and started over with another version", server.url("/started-over"), media},
+      {"body cut short every time", server.url("/dropped"), ""},
       {"empty body", server.url("/empty"), ""},
       {"refused connection",
        "http://127.0.0.1:" + std::to_string(test_support::unused_loopback_port()) + "/length", ""},

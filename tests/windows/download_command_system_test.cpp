@@ -10,6 +10,7 @@
 #include "app/command/download_command.h"
 #include "app/command/run_directory.h"
 #include "app/win32/wide_text.h"
+#include "tests/app/command/short_retry_delays.h"
 #include "tests/windows/file_content.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -59,6 +60,13 @@ TEST_F(SystemDownloadCommand, TheSameSongAgainIsKeptAndAnotherRecordingGoesBesid
   EXPECT_TRUE(file_content(beside) == routes::media_body()) << "the new recording differs";
   EXPECT_TRUE(file_content(song_path) == earlier_take) << "the earlier take was touched";
   DeleteFileW(beside.c_str());
+}
+
+TEST_F(SystemDownloadCommand, ASongWhoseConnectionBreaksIsFetchedOnAndSavedWhole) {
+  const test_support::ShortRetryDelays retry_soon;
+  const Text message = download_here(loopback_origin() + std::string(routes::resumable_share_path));
+  EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
+  EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
 }
 
 TEST_F(SystemDownloadCommand, ALinkWithoutAWorkSavesNothing) {
