@@ -5,6 +5,7 @@
 #include "platform/base/large_pages.h"
 #include "platform/codepage/ascii_run.h"
 #include "platform/codepage/codepage.h"
+#include "platform/codepage/utf16_units.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ template <class Unit>
 bool all_ascii(std::basic_string_view<Unit> units) {
   return std::all_of(units.begin(), units.end(),
                      [](Unit unit) { return static_cast<std::uint32_t>(unit) < 0x80; });
-}
-
-bool is_high_surrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 // Appends `units` converted to the code page, in pieces through a small buffer; a piece

@@ -11,6 +11,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/codepage/iconv_handle.h"
+#include "platform/codepage/utf16_units.h"
 
 // Replacement rules, chosen so that one bad spot costs one replacement character:
 // - narrow to UTF-16: an undefined double-byte pair (a byte of 0x80 or above followed by a
@@ -87,13 +88,6 @@ std::size_t undecodable_span(const unsigned char* in, std::size_t left, Charset 
     return 4;
   }
   return is_second_byte(in[1]) ? 2 : 1;
-}
-
-bool is_high_surrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // How many bytes of UTF-16LE input an unmappable character at `in` spans.

@@ -64,22 +64,24 @@ char16_t three_byte_character(std::span<const std::uint8_t> bytes, std::size_t a
   return code_point >= 0x800 && !surrogate ? code_point : 0;
 }
 
-// Decodes the sequence at `at`, whose first byte is 0x80 or above, into `out`; returns how
-// many bytes it took and advances `out` past the units written (one or two).
-std::size_t decode_sequence(std::span<const std::uint8_t> bytes, std::size_t at, char16_t*& out) {
-  const std::uint8_t lead = bytes[at];
-  const SequenceShape shape = shape_of(lead);
-  const std::size_t left = bytes.size() - at;
+// The length of the well-formed sequence at `at`, whose first byte is 0x80 or above; 0 when
+// the bytes there are not one.
+std::size_t well_formed_length(std::span<const std::uint8_t> bytes, std::size_t at) {
+  const SequenceShape shape = shape_of(bytes[at]);
   const bool well_formed =
-      shape.length != 0 && left >= shape.length && bytes[at + 1] >= shape.second_low &&
-      bytes[at + 1] <= shape.second_high && (shape.length < 3 || is_continuation(bytes[at + 2])) &&
+      shape.length != 0 && bytes.size() - at >= shape.length &&
+      bytes[at + 1] >= shape.second_low && bytes[at + 1] <= shape.second_high &&
+      (shape.length < 3 || is_continuation(bytes[at + 2])) &&
       (shape.length < 4 || is_continuation(bytes[at + 3]));
-  if (!well_formed) {
-    *out++ = replacement;
-    return opens_cut_off_sequence(bytes.subspan(at)) ? left : 1;
-  }
-  std::uint32_t code_point = lead & (0x7F >> shape.length);
-  for (std::size_t next = 1; next < shape.length; ++next) {
+  return well_formed ? shape.length : 0;
+}
+
+// Writes the character of the well-formed sequence of `length` bytes at `at` (one or two
+// units) and advances `out` past it.
+void write_character(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t length,
+                     char16_t*& out) {
+  std::uint32_t code_point = bytes[at] & (0x7F >> length);
+  for (std::size_t next = 1; next < length; ++next) {
     code_point = code_point << 6 | (bytes[at + next] & 0x3F);
   }
   if (code_point < 0x10000) {
@@ -89,7 +91,18 @@ std::size_t decode_sequence(std::span<const std::uint8_t> bytes, std::size_t at,
     *out++ = static_cast<char16_t>(0xD800 + (code_point >> 10));
     *out++ = static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
   }
-  return shape.length;
+}
+
+// Decodes the sequence at `at`, whose first byte is 0x80 or above, into `out`; returns how
+// many bytes it took and advances `out` past the units written (one or two).
+std::size_t decode_sequence(std::span<const std::uint8_t> bytes, std::size_t at, char16_t*& out) {
+  const std::size_t length = well_formed_length(bytes, at);
+  if (length == 0) {
+    *out++ = replacement;
+    return opens_cut_off_sequence(bytes.subspan(at)) ? bytes.size() - at : 1;
+  }
+  write_character(bytes, at, length, out);
+  return length;
 }
 
 }  // namespace
@@ -126,4 +139,23 @@ void append_utf8_as_utf16(std::span<const std::uint8_t> bytes, std::u16string& d
     }
     decoded.append(piece.data(), static_cast<std::size_t>(out - piece.data()));
   }
+}
+
+std::u16string utf16_from_received_bytes(std::string_view received) {
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(received.data()), received.size());
+  // A byte gives at most one unit.
+  std::u16string decoded(bytes.size(), u'\0');
+  char16_t* out = decoded.data();
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t length = bytes[at] < 0x80 ? 0 : well_formed_length(bytes, at);
+    if (length == 0) {
+      *out++ = bytes[at++];
+    } else {
+      write_character(bytes, at, length, out);
+      at += length;
+    }
+  }
+  decoded.resize(static_cast<std::size_t>(out - decoded.data()));
+  return decoded;
 }

@@ -6,6 +6,8 @@
 
 #include "platform/base/ascii_text.h"
 #include "platform/base/last_error.h"
+#include "platform/codepage/utf8_decoding.h"
+#include "platform/codepage/utf8_encoding.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/internet_handles.h"
 #include "platform/winhttp/wide_strings.h"

@@ -89,4 +89,22 @@ TEST(Utf8DecodingTest, LongTextsKeepEveryCharacter) {
   EXPECT_EQ(decoded(bytes), expected);
 }
 
+// Received bytes keep every byte: what is not UTF-8 is read as ISO 8859-1.
+TEST(Utf8DecodingTest, ReceivedBytesThatAreNotUtf8ReadAsLatin1) {
+  const struct {
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"text/html; charset=gbk", u"text/html; charset=gbk"},
+      {"\xE4\xB8\x8B \xF0\x9F\x8E\xB5", u"\u4e0b \U0001F3B5"},
+      {"caf\xE9", u"caf\u00e9"},                // a Latin-1 byte
+      {"\xC0\xAF", u"\u00c0\u00af"},          // overlong
+      {"\xED\xA0\x80", u"\u00ed\u00a0\u0080"},  // a surrogate
+      {"\xE4\xB8", u"\u00e4\u00b8"},          // cut off
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(utf16_from_received_bytes(row.bytes), row.expected);
+  }
+}
+
 }  // namespace
