@@ -13,12 +13,13 @@ struct Pcre2CodeFree {
 struct Pcre2MatchDataFree {
   void operator()(pcre2_match_data* data) const noexcept { pcre2_match_data_free(data); }
 };
-struct Pcre2CompileContextFree {
-  void operator()(pcre2_compile_context* context) const noexcept {
-    pcre2_compile_context_free(context);
+
+struct Pcre2MatchContextFree {
+  void operator()(pcre2_match_context* context) const noexcept {
+    pcre2_match_context_free(context);
   }
 };
 
 using Pcre2Code = std::unique_ptr<pcre2_code, Pcre2CodeFree>;
 using Pcre2MatchData = std::unique_ptr<pcre2_match_data, Pcre2MatchDataFree>;
-using Pcre2CompileContext = std::unique_ptr<pcre2_compile_context, Pcre2CompileContextFree>;
+using Pcre2MatchContext = std::unique_ptr<pcre2_match_context, Pcre2MatchContextFree>;

@@ -21,8 +21,6 @@ class RegExp final : public DispatchObject {
         return bool_property(options_.ignore_case, flags, arguments, result);
       case multiline_id:
         return bool_property(options_.multiline, flags, arguments, result);
-      case singleline_id:
-        return bool_property(options_.dot_matches_newline, flags, arguments, result);
       case global_id:
         return bool_property(global_, flags, arguments, result);
       case execute_id:
@@ -43,7 +41,6 @@ class RegExp final : public DispatchObject {
     pattern_id = 1,
     ignore_case_id,
     multiline_id,
-    singleline_id,
     global_id,
     execute_id,
     test_id,
@@ -51,9 +48,9 @@ class RegExp final : public DispatchObject {
   };
   static constexpr DispatchMember table[] = {
       {u"Pattern", pattern_id},     {u"IgnoreCase", ignore_case_id},
-      {u"Multiline", multiline_id}, {u"Singleline", singleline_id},
-      {u"Global", global_id},       {u"Execute", execute_id},
-      {u"Test", test_id},           {u"Replace", replace_id}};
+      {u"Multiline", multiline_id}, {u"Global", global_id},
+      {u"Execute", execute_id},     {u"Test", test_id},
+      {u"Replace", replace_id}};
 
   HRESULT bool_property(bool& property, WORD flags, DispatchArguments arguments, VARIANT* result) {
     if (flags & DISPATCH_PROPERTYPUT) {

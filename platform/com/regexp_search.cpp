@@ -1,6 +1,9 @@
 #include "platform/com/regexp_search.h"
 
+#include <algorithm>
 #include <type_traits>
+
+#include "platform/codepage/utf16_units.h"
 
 static_assert(std::is_same_v<PCRE2_SIZE, std::size_t>, "offsets are stored as size_t");
 static_assert(sizeof(PCRE2_UCHAR) == sizeof(char16_t), "subjects are UTF-16");
@@ -11,25 +14,30 @@ PCRE2_SPTR pcre2_units(std::u16string_view text) {
   return reinterpret_cast<PCRE2_SPTR>(text.data());
 }
 
-bool is_high_surrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Where the search resumes after an empty match at `position`: one character on, where a
-// surrogate pair and a CR LF line end each count as one.
+// Where the search resumes after an empty match at `position`: one unit on, or two over a
+// surrogate pair, which the compiled pattern reads as one character. A CR LF line end counts
+// as two, so that `^` and `$` find the place between them.
 std::size_t next_search_start(const std::u16string& subject, std::size_t position) {
-  if (position + 1 < subject.size()) {
-    const char16_t unit = subject[position];
-    const char16_t following = subject[position + 1];
-    if ((unit == u'\r' && following == u'\n') ||
-        (is_high_surrogate(unit) && is_low_surrogate(following))) {
-      return position + 2;
-    }
+  if (position + 1 < subject.size() && is_high_surrogate(subject[position]) &&
+      is_low_surrogate(subject[position + 1])) {
+    return position + 2;
   }
   return position + 1;
+}
+
+// The callout of an iteration check (regexp_dialect.h): non-zero fails the iteration, which
+// makes PCRE2 try the group's other ways and else end the loop before it.
+int check_iteration(pcre2_callout_block* block, void* data) {
+  const auto& checks = *static_cast<const std::vector<EmptyIterationCheck>*>(data);
+  const auto check = std::find_if(checks.begin(), checks.end(), [&](const auto& entry) {
+    return entry.pattern_position == block->pattern_position;
+  });
+  if (check == checks.end()) return 0;
+  const std::size_t iteration_start = block->offset_vector[2 * check->iteration_group];
+  if (iteration_start != block->current_position) return 0;
+  const bool first_of_a_loop_of_one =
+      check->loop_group != 0 && block->offset_vector[2 * check->loop_group] == iteration_start;
+  return first_of_a_loop_of_one ? 0 : 1;
 }
 
 void append_range(std::u16string& out, const std::u16string& subject, std::size_t start,
@@ -92,28 +100,27 @@ void expand_replacement(std::u16string& out, const MatchResults& results, std::s
 
 }  // namespace
 
-CompiledPattern::CompiledPattern(Pcre2Code code, Pcre2MatchData match_data,
-                                 std::uint32_t group_count)
-    : code_(std::move(code)), match_data_(std::move(match_data)), group_count_(group_count) {}
+CompiledPattern::CompiledPattern(TranslatedPattern translated, Pcre2Code code,
+                                 Pcre2MatchData match_data, Pcre2MatchContext match_context)
+    : translated_(std::move(translated)),
+      code_(std::move(code)),
+      match_data_(std::move(match_data)),
+      match_context_(std::move(match_context)) {}
 
 std::unique_ptr<CompiledPattern> CompiledPattern::compile(std::u16string_view pattern,
                                                           const RegexpOptions& options) {
-  Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
-  if (!context) return nullptr;
-  // Lines end at CR, LF or CR LF, as in the documents the patterns are run over.
-  if (pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF) != 0) return nullptr;
+  std::optional<TranslatedPattern> translated = translate_pattern(pattern, options.multiline);
+  if (!translated) return nullptr;
 
   // Without PCRE2_UCP, \w \d \s and \b stay ASCII-only. Invalid UTF-16 in a subject is
   // matched around rather than rejected.
-  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY;
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | dialect_compile_options();
   if (options.ignore_case) flags |= PCRE2_CASELESS;
-  if (options.multiline) flags |= PCRE2_MULTILINE;
-  if (options.dot_matches_newline) flags |= PCRE2_DOTALL;
 
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
-  Pcre2Code code(pcre2_compile(pcre2_units(pattern), pattern.size(), flags, &error_code,
-                               &error_offset, context.get()));
+  Pcre2Code code(pcre2_compile(pcre2_units(translated->pattern), translated->pattern.size(),
+                               flags, &error_code, &error_offset, nullptr));
   if (!code) return nullptr;
 
   // Where the JIT is unavailable (PCRE2_ERROR_JIT_BADOPTION) or runs out of memory, the
@@ -121,46 +128,47 @@ std::unique_ptr<CompiledPattern> CompiledPattern::compile(std::u16string_view pa
   const int jit_result = pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
   (void)jit_result;
 
-  std::uint32_t group_count = 0;
-  if (pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &group_count) != 0) return nullptr;
   Pcre2MatchData match_data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
   if (!match_data) return nullptr;
-  return std::unique_ptr<CompiledPattern>(
-      new CompiledPattern(std::move(code), std::move(match_data), group_count));
+  Pcre2MatchContext match_context;
+  if (!translated->empty_iteration_checks.empty()) {
+    match_context.reset(pcre2_match_context_create(nullptr));
+    if (!match_context) return nullptr;
+  }
+  auto compiled = std::unique_ptr<CompiledPattern>(new CompiledPattern(
+      std::move(*translated), std::move(code), std::move(match_data), std::move(match_context)));
+  // The callout reads the checks where the compiled pattern keeps them, which never move.
+  if (compiled->match_context_) {
+    pcre2_set_callout(compiled->match_context_.get(), check_iteration,
+                      &compiled->translated_.empty_iteration_checks);
+  }
+  return compiled;
 }
 
 bool find_matches(CompiledPattern& pattern, std::u16string subject, bool global,
                   MatchResults& results) {
   results.subject = std::move(subject);
-  results.group_count = pattern.group_count_;
+  results.group_count = pattern.group_count();
   results.offsets.clear();
   const std::u16string& text = results.subject;
-  const std::size_t pairs = pattern.group_count_ + 1;
+  const std::vector<std::uint32_t>& group_numbers = pattern.translated_.group_numbers;
 
   std::size_t start = 0;
-  std::uint32_t options = 0;
   while (start <= text.size()) {
-    const int result = pcre2_match(pattern.code_.get(), pcre2_units(text), text.size(), start,
-                                   options, pattern.match_data_.get(), nullptr);
-    if (result == PCRE2_ERROR_NOMATCH) {
-      if (options == 0) break;
-      // No non-empty match at the place of an empty one: go on one character later.
-      options = 0;
-      start = next_search_start(text, start);
-      continue;
-    }
+    const int result = pcre2_match(pattern.code_.get(), pcre2_units(text), text.size(), start, 0,
+                                   pattern.match_data_.get(), pattern.match_context_.get());
+    if (result == PCRE2_ERROR_NOMATCH) break;
     if (result < 0) return false;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(pattern.match_data_.get());
-    // Groups past the highest one that took part are not reported by `result`.
-    for (std::size_t group = 0; group < pairs; ++group) {
-      const bool took_part = group < static_cast<std::size_t>(result);
-      results.offsets.push_back(took_part ? ovector[2 * group] : unset_offset);
-      results.offsets.push_back(took_part ? ovector[2 * group + 1] : unset_offset);
-    }
+    const auto add_group = [&](std::uint32_t number) {
+      const bool took_part = ovector[2 * number] != PCRE2_UNSET;
+      results.offsets.push_back(took_part ? ovector[2 * number] : unset_offset);
+      results.offsets.push_back(took_part ? ovector[2 * number + 1] : unset_offset);
+    };
+    add_group(0);
+    for (const std::uint32_t number : group_numbers) add_group(number);
     if (!global) break;
-    start = ovector[1];
-    // After an empty match, first look for a non-empty one at the same place.
-    options = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    start = ovector[0] == ovector[1] ? next_search_start(text, ovector[1]) : ovector[1];
   }
   return true;
 }

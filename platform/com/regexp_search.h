@@ -1,6 +1,6 @@
 #pragma once
-// Pattern compilation, searching and replacement over PCRE2's 16-bit library. Positions
-// and lengths count UTF-16 units.
+// Pattern compilation, searching and replacement over PCRE2's 16-bit library, in the
+// component's own pattern dialect (regexp_dialect.h). Positions and lengths count UTF-16 units.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/com/pcre2_handles.h"
+#include "platform/com/regexp_dialect.h"
 
 struct RegexpOptions {
   bool ignore_case = false;
   bool multiline = false;
-  bool dot_matches_newline = false;
 };
 
 inline constexpr std::size_t unset_offset = static_cast<std::size_t>(-1);
@@ -38,24 +38,29 @@ struct MatchResults {
 // A compiled pattern with the match data it reuses from call to call.
 class CompiledPattern {
  public:
-  // Null when PCRE2 rejects the pattern.
+  // Null when the dialect or PCRE2 refuses the pattern.
   static std::unique_ptr<CompiledPattern> compile(std::u16string_view pattern,
                                                   const RegexpOptions& options);
-  std::uint32_t group_count() const { return group_count_; }
+  std::uint32_t group_count() const {
+    return static_cast<std::uint32_t>(translated_.group_numbers.size());
+  }
 
  private:
   friend bool find_matches(CompiledPattern& pattern, std::u16string subject, bool global,
                            MatchResults& results);
-  CompiledPattern(Pcre2Code code, Pcre2MatchData match_data, std::uint32_t group_count);
+  CompiledPattern(TranslatedPattern translated, Pcre2Code code, Pcre2MatchData match_data,
+                  Pcre2MatchContext match_context);
 
+  TranslatedPattern translated_;
   Pcre2Code code_;
   Pcre2MatchData match_data_;
-  std::uint32_t group_count_;
+  // Null unless the pattern has iterations to check, which its callout does.
+  Pcre2MatchContext match_context_;
 };
 
 // false when matching failed (for example PCRE2 hit a limit); `results` is then unusable.
-// Without `global` only the first match is taken. An empty match moves the next search one
-// character on.
+// Without `global` only the first match is taken. After an empty match the next search starts
+// one character on, so that no two matches start at one place.
 bool find_matches(CompiledPattern& pattern, std::u16string subject, bool global,
                   MatchResults& results);
 
