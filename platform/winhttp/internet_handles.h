@@ -74,7 +74,6 @@ class Request final : public InternetHandle {
   std::optional<std::pair<std::string, std::string>> proxy_credentials;
   bool cookies_enabled = true;
   bool redirects_enabled = true;
-  bool revocation_check_requested = false;
 
   std::unique_ptr<RequestTransfer> transfer;  // once the request was sent
 };

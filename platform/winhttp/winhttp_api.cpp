@@ -312,8 +312,8 @@ BOOL WinHttpSetOption(HINTERNET handle, DWORD option, void* buffer, DWORD buffer
     if ((features & WINHTTP_DISABLE_COOKIES) != 0) request->cookies_enabled = false;
     if ((features & WINHTTP_DISABLE_REDIRECTS) != 0) request->redirects_enabled = false;
   } else {
+    // Accepted and not acted on: certificates are validated as always, revocation unchecked.
     if (features != WINHTTP_ENABLE_SSL_REVOCATION) return fail(ERROR_INVALID_PARAMETER);
-    request->revocation_check_requested = true;
   }
   return TRUE;
 }
