@@ -6,6 +6,7 @@
 
 #include "platform/base/ascii_text.h"
 #include "platform/curl/curl_handles.h"
+#include "platform/curl/curl_option_setter.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/curl/response_head.h"
 #include "platform/inet/media_client_testing.h"
@@ -129,10 +130,8 @@ bool request_headers(CurlSlist& headers, const MediaRange& range) {
 
 bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch,
                const CurlSlist& headers) {
-  CURLcode code = apply_transfer_policy(easy, secure, true) ? CURLE_OK : CURLE_FAILED_INIT;
-  const auto set = [&](CURLoption option, auto value) {
-    if (code == CURLE_OK) code = curl_easy_setopt(easy, option, value);
-  };
+  if (!apply_transfer_policy(easy, secure, true)) return false;
+  CurlOptionSetter set(easy);
   set(CURLOPT_URL, address.c_str());
   set(CURLOPT_HTTPGET, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
@@ -146,7 +145,7 @@ bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch
   set(CURLOPT_HEADERDATA, &fetch);
   set(CURLOPT_WRITEFUNCTION, &on_body);
   set(CURLOPT_WRITEDATA, &fetch);
-  return code == CURLE_OK;
+  return set.ok();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/waiting_hook.h"
+#include "platform/curl/curl_option_setter.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
 
@@ -33,21 +34,6 @@ RequestTransfer::~RequestTransfer() {
   if (attached_) curl_multi_remove_handle(multi_.get(), easy_.get());
 }
 
-// Sets options one after another until one fails; the first failure is kept.
-class OptionSetter {
- public:
-  explicit OptionSetter(CURL* easy) : easy_(easy) {}
-  template <typename Value>
-  void operator()(CURLoption option, Value value) {
-    if (code_ == CURLE_OK) code_ = curl_easy_setopt(easy_, option, value);
-  }
-  CURLcode code() const { return code_; }
-
- private:
-  CURL* easy_;
-  CURLcode code_ = CURLE_OK;
-};
-
 CURLcode RequestTransfer::configure() {
   easy_.reset(curl_easy_init());
   multi_.reset(curl_multi_init());
@@ -69,7 +55,7 @@ CURLcode RequestTransfer::configure() {
 }
 
 CURLcode RequestTransfer::set_request_line_and_body() {
-  OptionSetter set(easy_.get());
+  CurlOptionSetter set(easy_.get());
   set(CURLOPT_URL, setup_.url.c_str());
   set(CURLOPT_PATH_AS_IS, 1L);  // the object name goes out as the caller gave it
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -91,7 +77,7 @@ CURLcode RequestTransfer::set_request_line_and_body() {
 }
 
 CURLcode RequestTransfer::set_credentials_and_proxy() {
-  OptionSetter set(easy_.get());
+  CurlOptionSetter set(easy_.get());
   if (!setup_.proxy.empty()) set(CURLOPT_PROXY, ("http://" + setup_.proxy).c_str());
   if (setup_.server_credentials) {
     set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -112,7 +98,7 @@ CURLcode RequestTransfer::set_credentials_and_proxy() {
 }
 
 CURLcode RequestTransfer::set_callbacks() {
-  OptionSetter set(easy_.get());
+  CurlOptionSetter set(easy_.get());
   set(CURLOPT_HEADERFUNCTION, &RequestTransfer::on_header);
   set(CURLOPT_HEADERDATA, this);
   set(CURLOPT_WRITEFUNCTION, &RequestTransfer::on_body);
