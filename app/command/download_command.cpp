@@ -1,5 +1,6 @@
 #include "app/command/download_command.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/command/keep_both.h"
@@ -8,6 +9,7 @@
 #include "app/command/share_link.h"
 #include "app/command/song_file_name.h"
 #include "app/command/text_encoding.h"
+#include "app/command/work_tags.h"
 #include "text/literal.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
@@ -36,10 +38,6 @@ bool is_request_failure(const Text& status_text) {
   return false;
 }
 
-std::string path_in(const std::string& directory, const std::string& file_name) {
-  return directory + path_separator + file_name;
-}
-
 }  // namespace
 
 DownloadOutcome download_command(const Text& pasted, const DownloadServices& services) {
@@ -57,18 +55,28 @@ DownloadOutcome download_command(const Text& pasted, const DownloadServices& ser
   const Text media_address = text_between(share_page, "playurl\":\"", "\",\"playurl_video");
   const Text song_title = text_between(share_page, "class=\"play_name\">", "</");
   const std::string folder = choose_save_folder(services.save_folder_places);
+  std::optional<SongTags> tags;
+  if (services.write_tags) tags = work_tags(song_title, share_page, services.progress);
   // Only the song's own name comes from the page; the folder goes as the system named it.
-  const std::string file_name = song_file_name(song_title);
-  std::string kept_name = file_name;
-  std::string song_path = path_in(folder, file_name);
-  const FinalTarget keep_both = [&](const std::string& complete_download) {
-    kept_name = keep_both_file_name(folder.empty() ? "/" : folder, file_name, complete_download);
-    song_path = path_in(folder, kept_name);
-    return song_path;
+  // The name's extension waits for the song's first bytes.
+  std::string file_name;
+  std::string kept_name;
+  std::string song_path;
+  const SongTarget target = [&](std::string_view extension) {
+    file_name = kept_name = song_file_name(song_title, extension);
+    return song_path = path_in(folder, file_name);
   };
-  switch (save_media(text_to_utf8(media_address), song_path, services.progress, keep_both)) {
+  const FinalTarget keep_both = [&](const std::string& complete_download) {
+    kept_name = keep_both_file_name(folder, file_name, complete_download);
+    return song_path = path_in(folder, kept_name);
+  };
+  switch (save_media(text_to_utf8(media_address), target, services.progress, keep_both,
+                     tags ? &*tags : nullptr)) {
     case SaveOutcome::download_failed:
       return failure(gbk_literal(u8"歌曲下载失败。"));
+    case SaveOutcome::not_a_song:
+      return failure(two_lines(gbk_literal(u8"歌曲下载失败。"),
+                               gbk_literal(u8"服务器发来的是网页，不是歌曲。")));
     case SaveOutcome::write_failed:
       return failure(join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(song_path)));
     case SaveOutcome::saved:

@@ -13,6 +13,9 @@ struct DownloadServices {
   SaveFolderPlaces save_folder_places = {};
   // Hears how far the media has come and can stop it; may be empty.
   MediaProgress progress = {};
+  // Whether the song gets its title, singer and cover written into it (see work_tags);
+  // otherwise it is saved exactly as the server sent it.
+  bool write_tags = true;
 };
 
 struct DownloadOutcome {
@@ -28,6 +31,7 @@ struct DownloadOutcome {
 
 // Takes the link from `pasted` (see share_link_to_send), fetches the share page, cuts the
 // media address and the title out of it, and saves the media as "<title>.mp3" in the save
-// folder, streamed to disk as it arrives. A different recording of the same name is kept:
-// the new one gets the next free numbered name (see keep_both_file_name).
+// folder (".m4a", ".ogg", ".flac" or ".wav" when its first bytes say so), streamed to disk as
+// it arrives, with its tags. A different recording of the same name is kept: the new one
+// gets the next free numbered name (see keep_both_file_name).
 DownloadOutcome download_command(const Text& pasted, const DownloadServices& services);

@@ -6,21 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command/file_name_length.h"
 #include "app/command/file_system_path.h"
+#include "app/command/path_separator.h"
 
 namespace {
 
-constexpr std::size_t longest_file_name = 255;  // bytes of UTF-8
-constexpr std::string_view extension = ".mp3";
 constexpr std::size_t comparison_piece = 64 * 1024;
-
-bool is_continuation_byte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-std::string path_in(const std::string& directory, const std::string& file_name) {
-  return directory.empty() ? file_name : directory + "/" + file_name;
-}
 
 // Reads up to `buffer.size()` bytes; the count read, which is short only at the end or on an
 // error (told apart by the stream's state).
@@ -32,16 +24,11 @@ std::size_t read_piece(std::ifstream& file, std::vector<char>& buffer) {
 }  // namespace
 
 std::string numbered_file_name(std::string_view file_name, int number) {
-  std::string_view title = file_name;
-  if (title.ends_with(extension)) title.remove_suffix(extension.size());
-  const std::string suffix = " (" + std::to_string(number) + ")" + std::string(extension);
-  const std::size_t room = longest_file_name - suffix.size();
-  if (title.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && is_continuation_byte(title[cut])) --cut;
-    title = title.substr(0, cut);
-  }
-  return std::string(title) + suffix;
+  const std::size_t dot = std::min(file_name.rfind('.'), file_name.size());
+  std::string title(file_name.substr(0, dot));
+  const std::string suffix = " (" + std::to_string(number) + ")" + std::string(file_name.substr(dot));
+  shorten_utf8(title, longest_file_name - suffix.size());
+  return title + suffix;
 }
 
 bool same_file_content(const std::string& first_path, const std::string& second_path) {
@@ -68,17 +55,17 @@ bool same_file_content(const std::string& first_path, const std::string& second_
   }
 }
 
-std::string keep_both_file_name(const std::string& directory, std::string_view file_name,
+std::string keep_both_file_name(const std::string& folder, std::string_view file_name,
                                 const std::string& new_song) {
   std::string candidate(file_name);
   for (int number = 2;; ++number) {
     std::error_code error;
-    const std::filesystem::path path = file_system_path(path_in(directory, candidate));
+    const std::filesystem::path path = file_system_path(path_in(folder, candidate));
     const auto status = std::filesystem::symlink_status(path, error);
     // A name whose state cannot be learned is taken: saving there then fails, and says so,
     // instead of this search going on for ever.
     if (error || !std::filesystem::exists(status)) return candidate;
-    if (same_file_content(path_in(directory, candidate), new_song)) return candidate;
+    if (same_file_content(path_in(folder, candidate), new_song)) return candidate;
     candidate = numbered_file_name(file_name, number);
   }
 }

@@ -5,6 +5,7 @@
 #include "app/command/existing_song_match.h"
 #include "app/command/keep_both.h"
 #include "app/command/receive_media.h"
+#include "app/command/song_stream.h"
 #include "app/command/temporary_file.h"
 
 namespace {
@@ -15,44 +16,56 @@ constexpr int name_choices = 16;
 
 }  // namespace
 
-SaveOutcome save_media(std::string_view address, const std::string& target,
-                       const MediaProgress& progress, const FinalTarget& final_target) {
+SaveOutcome save_media(std::string_view address, const SongTarget& target,
+                       const MediaProgress& progress, const FinalTarget& final_target,
+                       const SongTags* tags) {
+  std::string target_path;
   // Made when the first byte of a successful body that differs from the song already at
-  // `target` arrives, so that a failed download, or the same recording again, touches
+  // the target arrives, so that a failed download, or the same recording again, touches
   // nothing on disk.
   std::optional<TemporaryFile> file;
-  ExistingSongMatch saved_song(target);
-  // The body comes again from its first byte (another version of it, maybe): the file
-  // goes, and the comparison with the saved song begins anew.
-  const StartOver start_over = [&] {
-    file.reset();
-    saved_song = ExistingSongMatch(target);
-  };
+  std::optional<ExistingSongMatch> saved_song;
   const auto start_file = [&] {
-    file.emplace(target);
-    return file->is_open() && saved_song.copy_matched_to(*file);
+    file.emplace(target_path);
+    return file->is_open() && saved_song->copy_matched_to(*file);
   };
   bool write_failed = false;
+  std::optional<SongStream> song;
+  const SongStream::Output write_song = [&](const std::uint8_t* data, std::size_t size) {
+    if (!saved_song) {
+      target_path = target(song_extension(song->type()));
+      // A song whose tags go in once it is whole can only be compared then (see FinalTarget).
+      saved_song.emplace(song->tags_after_end() ? std::string() : target_path);
+    }
+    if (!file && saved_song->continues_with(data, size)) return true;
+    write_failed = (!file && !start_file()) || !file->write(data, size);
+    return !write_failed;
+  };
+  song.emplace(tags, write_song);
+  // The body comes again from its first byte (another version of it, maybe): the file goes,
+  // and the song's type and the comparison with the saved song are decided anew.
+  const StartOver start_over = [&] {
+    file.reset();
+    saved_song.reset();
+    song.emplace(tags, write_song);
+  };
   const MediaReceiver file_sink{
       .expect = {},
-      .receive =
-          [&](const std::uint8_t* data, std::size_t size) {
-            if (!file && saved_song.continues_with(data, size)) return true;
-            write_failed = (!file && !start_file()) || !file->write(data, size);
-            return !write_failed;
-          },
+      .receive = [&song](const std::uint8_t* data, std::size_t size) { return song->take(data, size); },
       .progress = progress,
   };
-  const bool received = receive_media(address, file_sink, start_over);
+  const bool received = receive_media(address, file_sink, start_over) && song->end();
   if (write_failed) return SaveOutcome::write_failed;
-  if (!received) return SaveOutcome::download_failed;
+  if (song->is_web_page()) return SaveOutcome::not_a_song;
+  if (!received || !saved_song) return SaveOutcome::download_failed;  // or nothing came
   if (!file) {
-    if (saved_song.whole_song_matches()) return SaveOutcome::saved;  // already there as it is
-    if (saved_song.matched_bytes() == 0) return SaveOutcome::download_failed;  // nothing came
+    if (saved_song->whole_song_matches()) return SaveOutcome::saved;  // already there as it is
     // The saved song goes on past the end of this one, which needs a file of its own.
     if (!start_file()) return SaveOutcome::write_failed;
   }
-  if (!file->finish_writing()) return SaveOutcome::write_failed;
+  // Tags that fail to go in leave the song as received.
+  const auto tag_finished_song = [&song](const std::string& path) { song->tag_finished_song(path); };
+  if (!file->finish_writing(tag_finished_song)) return SaveOutcome::write_failed;
   if (!final_target) return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
   // The name chosen was free, or held these same bytes, when it was chosen; another program
   // may have saved under it since. The song takes a name only while it is free, and a name

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
+#include "app/command/file_name_length.h"
 #include "app/command/text_encoding.h"
 
 namespace {
-
-constexpr std::size_t longest_file_name = 255;  // bytes
-constexpr std::string_view extension = ".mp3";
 
 #ifdef _WIN32
 // Besides separators and control characters, Windows reserves these in file names.
@@ -50,27 +47,15 @@ void append_to_device_name(std::string& name) {
 }
 #endif
 
-bool is_continuation_byte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-void shorten(std::string& utf8, std::size_t limit) {
-  if (utf8.size() <= limit) return;
-  std::size_t end = limit;
-  while (end > 0 && is_continuation_byte(utf8[end])) --end;
-  utf8.resize(end);
-}
-
 }  // namespace
 
-std::string song_file_name(const Text& song_title) {
+std::string song_file_name(const Text& song_title, std::string_view extension) {
   std::string name = text_to_utf8(song_title);
   replace_unsafe_characters(name);
 #ifdef _WIN32
   append_to_device_name(name);
 #endif
-  shorten(name, longest_file_name - extension.size());
-  // Ending in ".mp3", the name never ends in a dot or a blank, which Windows would drop.
+  shorten_utf8(name, longest_file_name - extension.size());
+  // Ending in its extension, the name never ends in a dot or a blank, which Windows would drop.
   return name.append(extension);
 }

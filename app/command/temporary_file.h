@@ -4,6 +4,7 @@
 // it was put in place.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,8 +33,10 @@ class TemporaryFile {
   // buffer, so a write the disk refuses can show only in finish_writing().
   bool write(const std::uint8_t* data, std::size_t size);
   // Writes out what waits, flushes the content to disk and closes the file, once; false when
-  // a step failed. The file can be read by its path after this.
-  bool finish_writing();
+  // a step failed. The file can be read by its path after this. `complete` (may be empty) is
+  // called with the path once all the content is in the file, before the flush, and may
+  // change the file through its path.
+  bool finish_writing(const std::function<void(const std::string& path)>& complete = {});
   // Flushes the content to disk, closes the file and renames it over the target. False when
   // a step fails, and when the target exists but this user may not write it (renaming would
   // replace it all the same); the target is then left as it was.

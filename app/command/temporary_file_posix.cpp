@@ -89,12 +89,13 @@ bool TemporaryFile::write_pending() {
   return true;
 }
 
-bool TemporaryFile::finish_writing() {
+bool TemporaryFile::finish_writing(const std::function<void(const std::string& path)>& complete) {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
   if (finished_) return true;
   if (descriptor_ < 0 || !write_pending()) return false;
   writeback_.reset();  // the flush writes whatever it had not started
+  if (complete) complete(path_);
   if (fsync(descriptor_) != 0) return false;
   const int descriptor = std::exchange(descriptor_, -1);
   finished_ = close(descriptor) == 0;

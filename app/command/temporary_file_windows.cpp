@@ -71,11 +71,21 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-bool TemporaryFile::finish_writing() {
+bool TemporaryFile::finish_writing(const std::function<void(const std::string& path)>& complete) {
   // On disk before it takes the target's name: a power cut then leaves the old file or the
   // new one, never an empty one.
   if (finished_) return true;
-  if (handle_ == nullptr || !FlushFileBuffers(handle_)) return false;
+  if (handle_ == nullptr) return false;
+  if (complete) {
+    // Nobody else may open the file while it is ours; `complete` opens it by its path.
+    CloseHandle(std::exchange(handle_, nullptr));
+    complete(path_);
+    const HANDLE file = CreateFileW(wide_path(path_).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    handle_ = file;
+  }
+  if (!FlushFileBuffers(handle_)) return false;
   const HANDLE file = std::exchange(handle_, nullptr);
   finished_ = CloseHandle(file) != 0;
   return finished_;

@@ -704,7 +704,8 @@ TEST_F(SaveSong, ANameTakenJustBeforeTheRenameIsNeverReplaced) {
       write_test_file(saved_path(), c.saved_meanwhile);
       return saved_path();
     };
-    EXPECT_EQ(save_media(server_.url("/media.mp3"), saved_path(), {}, racing), SaveOutcome::saved);
+    const SongTarget target = [&](std::string_view) { return saved_path(); };
+    EXPECT_EQ(save_media(server_.url("/media.mp3"), target, {}, racing), SaveOutcome::saved);
     EXPECT_TRUE(read_file(saved_path()) == c.saved_meanwhile);
     EXPECT_EQ(directory_.entries(), c.entries);
     if (!c.beside_content.empty()) {

@@ -64,7 +64,7 @@ TEST(SongFileName, IsOneSafeNameThatFitsTheFileSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(song_file_name(c.title), c.expected_utf8);
+    EXPECT_EQ(song_file_name(c.title, ".mp3"), c.expected_utf8);
   }
 }
 
@@ -76,12 +76,12 @@ TEST(SongFileName, LongTitlesAreCutAtACharacterBoundary) {
     chinese += gbk_literal(u8"歌");
     if (i < 83) chinese_utf8 += utf8(u8"歌");
   }
-  EXPECT_EQ(song_file_name(chinese), chinese_utf8 + ".mp3");
+  EXPECT_EQ(song_file_name(chinese, ".mp3"), chinese_utf8 + ".mp3");
 
   // Four-byte characters of the system code page are never split either.
   Text emoji = "a";  // shifts the boundary so a naive cut would land inside a character
   for (int i = 0; i < 70; ++i) emoji += system_text(u8"😀");
-  const std::string name = song_file_name(emoji);
+  const std::string name = song_file_name(emoji, ".mp3");
   std::string expected = "a";
   for (int i = 0; i < 62; ++i) expected += utf8(u8"😀");
   EXPECT_EQ(name, expected + ".mp3");
@@ -105,7 +105,7 @@ TEST(SongFileName, UndecodableBytesNeverTakeTheNameBeyond255Bytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string name = song_file_name(c.title);
+    const std::string name = song_file_name(c.title, ".mp3");
     EXPECT_EQ(name, c.expected_utf8);
     EXPECT_LE(name.size(), 255u);
   }

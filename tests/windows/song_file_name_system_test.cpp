@@ -30,13 +30,13 @@ TEST(WindowsSongFileName, ReservedCharactersAndDeviceNamesAreMadeSafe) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(song_file_name(row.title), text_to_utf8(row.expected));
+    EXPECT_EQ(song_file_name(row.title, ".mp3"), text_to_utf8(row.expected));
   }
 }
 
 TEST(WindowsSongFileName, TheSafeNameOfAnAwkwardTitleCanBeWritten) {
   const std::string path =
-      run_directory_path() + "\\" + song_file_name(gbk_literal(u8"价格: <新>|AUX?"));
+      run_directory_path() + "\\" + song_file_name(gbk_literal(u8"价格: <新>|AUX?"), ".mp3");
   TemporaryFile file(path);
   const std::uint8_t data[] = {1, 2, 3};
   ASSERT_TRUE(file.is_open() && file.write(data, sizeof data) && file.put_in_place());
