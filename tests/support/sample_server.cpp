@@ -40,6 +40,8 @@ std::string content_type_of(const std::filesystem::path& path) {
   const std::string extension = path.extension().string();
   if (extension == ".html") return "text/html";
   if (extension == ".mp3") return "audio/mpeg";
+  if (extension == ".m4a") return "audio/mp4";
+  if (extension == ".jpg") return "image/jpeg";
   return "application/octet-stream";
 }
 
