@@ -1,6 +1,5 @@
 #include "app/command/song_stream.h"
 
-#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -12,10 +11,6 @@ namespace {
 // A tag the body starts with that is larger than this is not waited for: the song is saved
 // as received.
 constexpr std::size_t largest_tag_read = 16 * 1024 * 1024;
-
-bool is_blank(std::uint8_t byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f';
-}
 
 bool has_anything(const SongTags& tags) {
   return !tags.title.empty() || !tags.artist.empty() || !tags.cover.bytes.empty();
@@ -38,8 +33,7 @@ bool SongStream::end() {
 }
 
 bool SongStream::decide(bool at_end) {
-  const auto blanks = static_cast<std::size_t>(
-      std::find_if_not(head_.begin(), head_.end(), is_blank) - head_.begin());
+  const std::size_t blanks = leading_blanks(head_);
   if (!at_end && blanks < most_leading_blanks && head_.size() < blanks + deciding_bytes) {
     return true;  // the first bytes are not all in yet
   }

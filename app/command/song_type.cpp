@@ -25,11 +25,15 @@ bool starts_with_mpeg_frame(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
 }
 
-bool is_blank(std::uint8_t byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f';
-}
-
 }  // namespace
+
+std::size_t leading_blanks(std::span<const std::uint8_t> first_bytes) {
+  const auto is_blank = [](std::uint8_t byte) {
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f';
+  };
+  return static_cast<std::size_t>(
+      std::find_if_not(first_bytes.begin(), first_bytes.end(), is_blank) - first_bytes.begin());
+}
 
 SongType song_type(std::span<const std::uint8_t> first_bytes) {
   if (starts_with(first_bytes, 4, "ftyp")) return SongType::mp4;
@@ -62,8 +66,7 @@ std::string_view song_extension(SongType type) {
 }
 
 bool starts_like_web_page(std::span<const std::uint8_t> first_bytes) {
-  const auto text = std::find_if_not(first_bytes.begin(), first_bytes.end(), is_blank);
-  const std::span<const std::uint8_t> rest(text, first_bytes.end());
+  const std::span<const std::uint8_t> rest = first_bytes.subspan(leading_blanks(first_bytes));
   return starts_with_ignoring_case(rest, "<!doctype") || starts_with_ignoring_case(rest, "<html") ||
          starts_with_ignoring_case(rest, "<?xml") || starts_with(rest, 0, "{");
 }

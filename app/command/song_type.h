@@ -26,6 +26,9 @@ SongType song_type(std::span<const std::uint8_t> first_bytes);
 // ".m4a", ".ogg", ".flac", ".wav", and ".mp3" for MP3 and anything not recognised.
 std::string_view song_extension(SongType type);
 
+// How many blanks (space, tab, CR, LF, FF) the body starts with.
+std::size_t leading_blanks(std::span<const std::uint8_t> first_bytes);
+
 // Whether the body begins an HTML, XML or JSON document ("<!doctype", "<html", "<?xml" in
 // any case, or "{"), after blanks: a login wall or an error page, not a song.
 bool starts_like_web_page(std::span<const std::uint8_t> first_bytes);
