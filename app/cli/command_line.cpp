@@ -111,8 +111,13 @@ int run_command_line(int argc, char** argv) {
       QStringLiteral("Read links from <FILE>, one a line (- for standard input); blank lines "
                      "and lines starting with # are skipped."),
       QStringLiteral("FILE"));
+  const QCommandLineOption no_tags(
+      QStringLiteral("no-tags"),
+      QStringLiteral("Save each song exactly as the server sent it, without its title, singer "
+                     "and cover written into it."));
   parser.addOption(output);
   parser.addOption(input);
+  parser.addOption(no_tags);
   parser.addPositionalArgument(QStringLiteral("LINK"),
                                QStringLiteral("A song's share link, or a share message with one."),
                                QStringLiteral("LINK..."));
@@ -164,7 +169,8 @@ int run_command_line(int argc, char** argv) {
                            ? MediaProgress([&progress](std::int64_t received, std::int64_t total) {
                                return progress->report(received, total);
                              })
-                           : MediaProgress()});
+                           : MediaProgress(),
+           .write_tags = !parser.isSet(no_tags)});
     }
     if (outcome.saved) {
       std::cout << outcome.saved_path << std::endl;
