@@ -3,7 +3,10 @@
 // serving: the time ratio at 8, 64 and 256 MiB of media, and the job's peak memory at
 // 256 MiB (and 1 GiB with --large), with and without a Content-Length on the media. Each run
 // starts from a settled disk with no earlier files, so neither side pays for the other's
-// writeback; one more case saves the same song over itself again and again.
+// writeback; one more case saves the same song over itself again and again. The media is an
+// MP3 and the page names a singer and a cover, so the job writes the song's tags (curl
+// fetches the cover too); one more case sets the job with tags against the job with
+// --no-tags.
 //
 //   whole_job_bench [ROUNDS] [--large]
 #include <unistd.h>
@@ -40,13 +43,15 @@ std::string media_path(std::size_t size, bool with_length) {
   return root_path(name += media_file(size));
 }
 
-// A share page, as large as real ones, whose media address is `media_url`; the song's
-// title is "bench".
-void write_share_page(const std::filesystem::path& file, const std::string& media_url) {
+// A share page, as large as real ones, whose media address is `media_url` and cover
+// `cover_url`; the song's title is "bench".
+void write_share_page(const std::filesystem::path& file, const std::string& media_url,
+                      const std::string& cover_url) {
   std::string page =
       "<html><head><title>share</title></head><body><div class=\"play_name\">"
-      "bench</div><script>window.__DATA__ = {\"vkey\":\"1\",\"playurl\":\"" +
-      media_url + "\",\"playurl_video\":\"\"};</script>";
+      "bench</div><script>window.__DATA__ = {\"detail\":{\"nick\":\"\\u6b4c\\u624b\","
+      "\"cover\":\"" + cover_url + "\",\"vkey\":\"1\",\"playurl\":\"" + media_url +
+      "\",\"playurl_video\":\"\"}};</script>";
   page.resize(share_page_size - 16, ' ');
   std::ofstream(file, std::ios::binary) << page << "</body></html>\n";
 }
@@ -56,7 +61,12 @@ struct Case {
   bool with_length;
   bool timed;  // compared with curl; otherwise only its peak memory matters
   bool again = false;  // the song saved by the last run stays: the same song saved again
+  bool against_no_tags = false;  // the reference is the job with --no-tags, not curl
 };
+
+// An MPEG audio frame header: the media is taken for an MP3, and tagged.
+constexpr char mp3_head[] = "\xFF\xFB\x90\x64";
+constexpr std::size_t cover_size = 64 * 1024;
 
 }  // namespace
 
@@ -66,7 +76,8 @@ int main(int argc, char** argv) {
                              {64 * kMiB, true, true},
                              {256 * kMiB, true, true},
                              {256 * kMiB, false, true},
-                             {64 * kMiB, true, true, true}};
+                             {64 * kMiB, true, true, true},
+                             {64 * kMiB, true, true, false, true}};
   if (large) {
     cases.push_back({1024 * kMiB, true, false});
     cases.push_back({1024 * kMiB, false, false});
@@ -78,10 +89,12 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const std::filesystem::path media = files.path() / media_file(c.media_size);
     if (!std::filesystem::exists(media)) {
-      write_repeated_file(media, "", "media bytes of a song, never an include\n", c.media_size);
+      write_repeated_file(media, mp3_head, "media bytes of a song, never an include\n",
+                          c.media_size);
       std::filesystem::create_hard_link(media, files.path() / "nolength" / media_file(c.media_size));
     }
   }
+  write_repeated_file(files.path() / "cover.jpg", "\xFF\xD8\xFF", "picture", cover_size);
   const StaticServer server(files.path());
   if (!server.running()) {
     std::fprintf(stderr, "whole_job_bench: nginx did not start\n");
@@ -91,23 +104,31 @@ int main(int argc, char** argv) {
   const std::filesystem::path song = executable_directory() / "bench.mp3";
   const std::filesystem::path curl_page = files.path() / "out" / "page.html";
   const std::filesystem::path curl_media = files.path() / "out" / "media.mp3";
+  const std::filesystem::path curl_cover = files.path() / "out" / "cover.jpg";
+  const std::string cover_url = server.url(root_path("cover.jpg"));
   const auto start_afresh = [&] {
     std::error_code ignored;
-    for (const auto& file : {song, curl_page, curl_media}) std::filesystem::remove(file, ignored);
+    for (const auto& file : {song, curl_page, curl_cover, curl_media}) {
+      std::filesystem::remove(file, ignored);
+    }
     sync();
   };
   for (const Case& c : cases) {
     const std::string media_url =
         server.url(media_path(c.media_size, c.with_length));
-    write_share_page(files.path() / share_file(c.media_size, c.with_length), media_url);
+    write_share_page(files.path() / share_file(c.media_size, c.with_length), media_url,
+                     cover_url);
   }
 
   for (const Case& c : cases) {
     const std::string page_url = server.url(root_path(share_file(c.media_size, c.with_length)));
     const std::string media_url =
         server.url(media_path(c.media_size, c.with_length));
-    const std::vector<std::string> reference = curl_command(
-        {"-s", "-f", "-o", curl_page.string(), page_url, "-o", curl_media.string(), media_url});
+    const std::vector<std::string> reference =
+        c.against_no_tags
+            ? std::vector<std::string>{job.string(), "--no-tags", page_url}
+            : curl_command({"-s", "-f", "-o", curl_page.string(), page_url, "-o",
+                            curl_cover.string(), cover_url, "-o", curl_media.string(), media_url});
     const int case_rounds = c.timed ? rounds : std::min(rounds, 3);
     if (c.again) start_afresh();
     const PairedRounds paired =
@@ -115,8 +136,12 @@ int main(int argc, char** argv) {
                           c.again ? std::function<void()>(sync) : start_afresh);
     const std::string name = std::to_string(c.media_size / kMiB) + " MiB media" +
                              (c.with_length ? "" : ", no length") +
-                             (c.again ? ", the same song again" : "");
+                             (c.again ? ", the same song again" : "") +
+                             (c.against_no_tags ? ", against --no-tags" : "");
     print_paired_rounds(name, paired);
+    if (c.media_size == 64 * kMiB && !c.again && !c.against_no_tags) {
+      std::printf("  goal: at most 1.1 times curl's time, tags included\n");
+    }
     const std::vector<double> peaks = paired.subject_peaks_mib();
     std::printf("  peak memory: median %.1f MiB, largest %.1f MiB%s\n", median_of(peaks),
                 peaks.empty() ? 0.0 : *std::max_element(peaks.begin(), peaks.end()),
