@@ -30,7 +30,7 @@ CoverPicture fetch_cover(std::string_view address, const MediaProgress& progress
           },
       .progress = [&progress](std::int64_t, std::int64_t) { return !progress || progress(0, -1); },
   };
-  if (!receive_media(address, sink)) return {};
+  if (!receive_media(address, sink, [&bytes] { bytes.clear(); })) return {};
   const std::string_view type = picture_type(bytes);
   if (type.empty()) return {};
   return {.mime_type = std::string(type), .bytes = std::move(bytes)};

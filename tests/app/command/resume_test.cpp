@@ -59,7 +59,8 @@ class Resume : public ::testing::Test {
       return (directory_.path() / keep_both_file_name(folder, "Song.mp3", complete_download))
           .string();
     };
-    return save_media(server_.url("/song.mp3"), song_path().string(), progress, keep_both);
+    const SongTarget target = [&](std::string_view) { return song_path().string(); };
+    return save_media(server_.url("/song.mp3"), target, progress, keep_both);
   }
 
   std::filesystem::path song_path() const { return directory_.path() / "Song.mp3"; }
