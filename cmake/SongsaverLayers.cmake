@@ -3,10 +3,14 @@
 # the project libraries it links, directly or through them. A header of a higher layer, or of
 # a neighbour the target does not link, is not in its root, so including it fails to compile.
 # Tests and benchmarks see the whole source tree.
+#
+# Paths are the project's own (songsaver_SOURCE_DIR, songsaver_BINARY_DIR), never the
+# top-level build's, so the project also builds inside another one (add_subdirectory,
+# FetchContent).
 
 # The include root of a target made with songsaver_layer.
 function(songsaver_include_root target result)
-  set(${result} ${CMAKE_BINARY_DIR}/include_roots/${target} PARENT_SCOPE)
+  set(${result} ${songsaver_BINARY_DIR}/include_roots/${target} PARENT_SCOPE)
 endfunction()
 
 # The libraries `target` links, directly or through project libraries, into `result`.
@@ -64,7 +68,7 @@ function(songsaver_layer target)
     endif()
     cmake_path(GET folder PARENT_PATH parent)
     file(MAKE_DIRECTORY ${root}/${parent})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    file(CREATE_LINK ${songsaver_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PRIVATE ${root})
 
@@ -85,15 +89,15 @@ function(songsaver_check_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
   get_property(folders GLOBAL PROPERTY songsaver_folders_${target})
   list(GET folders 0 folder)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB headers CONFIGURE_DEPENDS ${songsaver_SOURCE_DIR}/${folder}/*.h)
   foreach(excluded IN LISTS arg_EXCLUDE)
-    list(REMOVE_ITEM headers ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+    list(REMOVE_ITEM headers ${songsaver_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
   set(checks)
   foreach(header IN LISTS headers)
-    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+    file(RELATIVE_PATH relative ${songsaver_SOURCE_DIR} ${header})
     string(MAKE_C_IDENTIFIER ${relative} name)
-    set(check ${CMAKE_BINARY_DIR}/header_checks/${target}/${name}.cpp)
+    set(check ${songsaver_BINARY_DIR}/header_checks/${target}/${name}.cpp)
     file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${relative}\"\n")
     list(APPEND checks ${check})
   endforeach()
