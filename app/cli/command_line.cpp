@@ -19,7 +19,7 @@
 #include "app/command/download_command.h"
 #include "app/command/save_folder.h"
 #include "app/command/text_encoding.h"
-#include "app/qt/user_folders.h"
+#include "app/command/user_folders.h"
 #include "platform/base/ascii_text.h"
 #include "platform/com/com_init.h"
 

@@ -20,13 +20,13 @@
 #include "app/command/progress_caption.h"
 #include "app/command/save_folder.h"
 #include "app/command/share_link.h"
+#include "app/command/user_folders.h"
 #include "app/qt/dropped_link.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/message_box.h"
 #include "app/qt/override_cursor.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/title_bar_progress.h"
-#include "app/qt/user_folders.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "app/command/download_command.h"
 #include "app/command/progress_caption.h"
 #include "app/command/save_folder.h"
+#include "app/command/user_folders.h"
 #include "app/win32/message_box.h"
 #include "app/win32/saved_song_box.h"
 #include "app/win32/title_bar_progress.h"
-#include "app/win32/user_folders.h"
 #include "app/win32/wide_text.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // What the Qt shell gives the download command: the pass that keeps the window alive during
-// a transfer, the busy cursor, and the user's folders.
+// a transfer, and the busy cursor.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -18,9 +17,6 @@
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/override_cursor.h"
 #include "app/qt/process_events.h"
-#include "app/qt/user_folders.h"
-#include "tests/app/scoped_environment.h"
-#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -110,19 +106,6 @@ TEST(OverrideCursor, ShowsItsShapeWhileItLivesAndNests) {
     EXPECT_EQ(override_shape(), Qt::WaitCursor);
   }
   EXPECT_EQ(override_shape(), std::nullopt);
-}
-
-TEST(UserFolders, TheXdgMusicDirectoryUnderHome) {
-  const TemporaryDirectory home;
-  const std::string home_path = home.path().string();
-  const ScopedEnvironment home_variable("HOME", home_path);
-  const ScopedEnvironment config_variable("XDG_CONFIG_HOME", home_path + "/.config");
-  EXPECT_EQ(home_folder(), home_path);
-  EXPECT_EQ(music_folder(), home_path + "/Music") << "when none is configured";
-
-  std::filesystem::create_directory(home.path() / ".config");
-  write_test_file(home.path() / ".config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/音乐\"\n");
-  EXPECT_EQ(music_folder(), home_path + "/音乐");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Sets an environment variable for the life of the guard.
+// Sets an environment variable, or removes it (std::nullopt), for the life of the guard.
 #include <stdlib.h>
 
 #include <optional>
@@ -7,9 +7,13 @@
 
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnvironment() {
     if (old_) {

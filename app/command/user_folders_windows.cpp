@@ -1,12 +1,13 @@
-#include "app/win32/user_folders.h"
-
+// The user's known folders, through the shell.
 #include <windows.h>
+// After windows.h, which they build on.
 #include <knownfolders.h>
 #include <shlobj.h>
 
 #include <memory>
 
 #include "app/command/text_encoding.h"
+#include "app/command/user_folders.h"
 
 namespace {
 
