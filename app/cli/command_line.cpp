@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/cli/command_line_options.h"
 #include "app/cli/progress_line.h"
 #include "app/command/download_command.h"
 #include "app/command/save_folder.h"
@@ -83,71 +82,37 @@ std::string one_line(const Text& message) {
   return line;
 }
 
-int fail_usage(const QCommandLineParser& parser, const QString& error) {
-  std::cerr << "songsaver: " << error.toStdString() << "\n\n" << parser.helpText().toStdString();
+int fail_usage(const std::string& error) {
+  std::cerr << "songsaver: " << error << "\n\n" << command_line_usage;
   return usage_error;
 }
 
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
-  const ComInitialization ole(ComInitialization::Kind::ole);
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("songsaver"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(SONGSAVER_VERSION));
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Saves the songs of the karaoke-sharing service, given their share links, "
-                     "as \"<title>.mp3\". Without links the window opens."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption output(
-      {QStringLiteral("o"), QStringLiteral("output")},
-      QStringLiteral("Save the songs in <DIR> (default: the current directory)."),
-      QStringLiteral("DIR"));
-  const QCommandLineOption input(
-      {QStringLiteral("i"), QStringLiteral("input")},
-      QStringLiteral("Read links from <FILE>, one a line (- for standard input); blank lines "
-                     "and lines starting with # are skipped."),
-      QStringLiteral("FILE"));
-  const QCommandLineOption no_tags(
-      QStringLiteral("no-tags"),
-      QStringLiteral("Save each song exactly as the server sent it, without its title, singer "
-                     "and cover written into it."));
-  parser.addOption(output);
-  parser.addOption(input);
-  parser.addOption(no_tags);
-  parser.addPositionalArgument(QStringLiteral("LINK"),
-                               QStringLiteral("A song's share link, or a share message with one."),
-                               QStringLiteral("LINK..."));
-
-  if (!parser.parse(QCoreApplication::arguments())) return fail_usage(parser, parser.errorText());
-  if (parser.isSet(help)) {
-    std::cout << parser.helpText().toStdString();
+  CommandLineOptions options = read_command_line_options(argc, argv);
+  if (!options.error.empty()) return fail_usage(options.error);
+  if (options.help) {
+    std::cout << command_line_usage;
     return all_saved;
   }
-  if (parser.isSet(version)) {
+  if (options.version) {
     std::cout << "songsaver " << SONGSAVER_VERSION << "\n";
     return all_saved;
   }
 
-  std::vector<std::string> links;
-  for (const QString& link : parser.positionalArguments()) links.push_back(link.toStdString());
-  if (parser.isSet(input)) {
-    const std::string list = parser.value(input).toStdString();
-    if (list == "-") {
-      read_links(std::cin, links);
-    } else {
-      std::ifstream file(list);
-      if (!file) return fail_usage(parser, QStringLiteral("cannot read ") + parser.value(input));
-      read_links(file, links);
-    }
+  std::vector<std::string>& links = options.links;
+  if (options.input == "-") {
+    read_links(std::cin, links);
+  } else if (options.input) {
+    std::ifstream file(*options.input);
+    if (!file) return fail_usage("cannot read " + *options.input);
+    read_links(file, links);
   }
-  if (links.empty()) return fail_usage(parser, QStringLiteral("no links given"));
+  if (links.empty()) return fail_usage("no links given");
 
-  const std::string folder =
-      output_folder(parser.isSet(output) ? parser.value(output).toStdString() : ".");
+  const ComInitialization ole(ComInitialization::Kind::ole);
+  const std::string folder = output_folder(options.output.value_or("."));
   std::error_code ignored;
   std::filesystem::create_directories(folder.empty() ? "/" : folder, ignored);
   const SaveFolderPlaces places{.run_directory = folder,
@@ -170,7 +135,7 @@ int run_command_line(int argc, char** argv) {
                                return progress->report(received, total);
                              })
                            : MediaProgress(),
-           .write_tags = !parser.isSet(no_tags)});
+           .write_tags = !options.no_tags});
     }
     if (outcome.saved) {
       std::cout << outcome.saved_path << std::endl;

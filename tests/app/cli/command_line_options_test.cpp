@@ -1,0 +1,89 @@
+// How the command line reads its options and links.
+#include "app/cli/command_line_options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLineOptions read(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "songsaver");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return read_command_line_options(static_cast<int>(arguments.size()), argv.data());
+}
+
+TEST(CommandLineOptions, ReadsOptionsAndLinksInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> links;
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+  };
+  const Case cases[] = {
+      {"links only", {"http://a/1", "http://a/2"}, {"http://a/1", "http://a/2"}, {}, {}},
+      {"value as the next argument", {"-o", "songs", "http://a/1"}, {"http://a/1"}, "songs", {}},
+      {"value joined to the short option", {"-osongs", "-i-"}, {}, "songs", "-"},
+      {"long options, value after =",
+       {"--output=my songs", "--input", "list"},
+       {},
+       "my songs",
+       "list"},
+      {"options after links",
+       {"http://a/1", "-o", "songs", "http://a/2"},
+       {"http://a/1", "http://a/2"},
+       "songs",
+       {}},
+      {"a share message with words",
+       {"快来听 http://a/1 来自全民K歌"},
+       {"快来听 http://a/1 来自全民K歌"},
+       {},
+       {}},
+      {"a link after -- may start with a dash",
+       {"-o", "d", "--", "-weird", "-o"},
+       {"-weird", "-o"},
+       "d",
+       {}},
+      {"the last value counts", {"-o", "one", "-o", "two"}, {}, "two", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLineOptions options = read(c.arguments);
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.links, c.links);
+    EXPECT_EQ(options.output, c.output);
+    EXPECT_EQ(options.input, c.input);
+    EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
+  }
+  EXPECT_TRUE(read({"-h"}).help);
+  EXPECT_TRUE(read({"--version"}).version);
+}
+
+TEST(CommandLineOptions, AUsageErrorNamesTheOption) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown long option", {"--bogus=1", "http://a/1"}, "unknown option --bogus"},
+      {"unknown short option", {"-x"}, "unknown option -x"},
+      {"unknown among short options", {"-hx"}, "unknown option -x"},
+      {"a Qt option among links", {"-platform", "offscreen", "http://a/1"}, "unknown option -p"},
+      {"short option without its value", {"http://a/1", "-o"}, "missing value after -o"},
+      {"long option without its value", {"--input"}, "missing value after --input"},
+      {"a value for a flag", {"--help=yes"}, "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.arguments).error, c.error);
+  }
+}
+
+}  // namespace
