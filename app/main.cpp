@@ -3,8 +3,8 @@
 // otherwise through its window.
 #include "app/cli/command_line.h"
 #include "app/cli/command_line_choice.h"
-#include "app/qt/window_main.h"
+#include "app/open_window.h"
 
 int main(int argc, char** argv) {
-  return wants_command_line(argc, argv) ? run_command_line(argc, argv) : run_window(argc, argv);
+  return wants_command_line(argc, argv) ? run_command_line(argc, argv) : open_window(argc, argv);
 }

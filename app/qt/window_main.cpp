@@ -14,14 +14,7 @@
 #include "platform/com/com_init.h"
 #include "web/event_pump.h"
 
-namespace {
-
-// The program's own start-up work: none.
-void on_startup() {}
-
-}  // namespace
-
-int run_window(int argc, char** argv) {
+int songsaver_run_window(int argc, char** argv) {
   // The automation runtime, initialised for the window's thread for the program's lifetime,
   // before any window exists.
   const ComInitialization ole(ComInitialization::Kind::ole);
@@ -34,7 +27,6 @@ int run_window(int argc, char** argv) {
   std::filesystem::current_path(directory.empty() ? "/" : directory, ignored);
   set_event_pump(&process_events);
   set_waiting_hook(&keep_window_alive_while_shown);
-  on_startup();
   auto* window = new MainWindow;  // deletes itself when closed
   window->show();
   return application.exec();

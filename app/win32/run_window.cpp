@@ -13,9 +13,6 @@
 
 namespace {
 
-// The program's own start-up work: none.
-void on_startup() {}
-
 HWND program_window = nullptr;
 
 // While the system waits on the network the window keeps painting. Once it is closed (hidden
@@ -33,7 +30,6 @@ int run_window() {
   SetCurrentDirectoryW(to_wide_path(run_directory_path()).c_str());
   set_event_pump(&process_events);
   set_waiting_hook(&keep_painting_while_open);
-  on_startup();
   MainWindow window(GetModuleHandleW(nullptr));
   if (window.handle() == nullptr) return 1;
   program_window = window.handle();

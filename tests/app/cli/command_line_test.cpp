@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temporary_directory.h"
@@ -24,10 +25,11 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the program in `directory` with `arguments`, `input` on its standard input, and its
-// standard output and error in files.
+// Runs the program in `directory` with `arguments`, `input` on its standard input, the
+// `environment` variables added, and its standard output and error in files.
 ProgramRun run_program(const std::filesystem::path& directory,
-                       const std::vector<std::string>& arguments, const std::string& input = {}) {
+                       const std::vector<std::string>& arguments, const std::string& input = {},
+                       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   const TemporaryDirectory streams;
   write_test_file(streams.path() / "in", input);
   std::vector<char*> argv{const_cast<char*>(SONGSAVER_PROGRAM)};
@@ -47,6 +49,7 @@ ProgramRun run_program(const std::filesystem::path& directory,
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -97,6 +100,18 @@ TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
   EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");
   EXPECT_EQ(read_file(in_place("songs/Second.mp3")), "second song");
   EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+}
+
+TEST_F(CommandLine, MapsNoQtLibrary) {
+  // The dynamic loader lists every library it maps on standard error.
+  const ProgramRun run = run_program(place_.path(), {"-o", "songs", server_.url("/share/first")},
+                                     {}, {{"LD_DEBUG", "libs"}});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, in_place("songs/First.mp3") + "\n");
+  ASSERT_NE(run.err.find("libcurl"), std::string::npos) << "the loader's list, not shown:\n"
+                                                        << run.err;
+  EXPECT_EQ(run.err.find("libQt6"), std::string::npos) << run.err;
 }
 
 TEST_F(CommandLine, ReadsLinksFromStandardInputAndSavesInTheCurrentDirectory) {
