@@ -6,7 +6,8 @@
 // writeback; one more case saves the same song over itself again and again. The media is an
 // MP3 and the page names a singer and a cover, so the job writes the song's tags (curl
 // fetches the cover too); one more case sets the job with tags against the job with
-// --no-tags.
+// --no-tags. The job is the download command alone (song_download_job), and at 8 and 64 MiB
+// also the real command line as a user runs it, `songsaver -o DIR LINK`, start-up included.
 //
 //   whole_job_bench [ROUNDS] [--large]
 #include <unistd.h>
@@ -62,6 +63,7 @@ struct Case {
   bool timed;  // compared with curl; otherwise only its peak memory matters
   bool again = false;  // the song saved by the last run stays: the same song saved again
   bool against_no_tags = false;  // the reference is the job with --no-tags, not curl
+  bool command_line = false;     // the job is `songsaver -o DIR LINK`
 };
 
 // An MPEG audio frame header: the media is taken for an MP3, and tagged.
@@ -73,7 +75,9 @@ constexpr std::size_t cover_size = 64 * 1024;
 int main(int argc, char** argv) {
   const auto [rounds, large] = parse_rounds_arguments(argc, argv);
   std::vector<Case> cases = {{8 * kMiB, true, true},
+                             {8 * kMiB, true, true, false, false, true},
                              {64 * kMiB, true, true},
+                             {64 * kMiB, true, true, false, false, true},
                              {256 * kMiB, true, true},
                              {256 * kMiB, false, true},
                              {64 * kMiB, true, true, true},
@@ -102,13 +106,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path job = executable_directory() / "song_download_job";
   const std::filesystem::path song = executable_directory() / "bench.mp3";
+  const std::filesystem::path command_line_folder = files.path() / "out" / "songs";
+  const std::filesystem::path command_line_song = command_line_folder / "bench.mp3";
   const std::filesystem::path curl_page = files.path() / "out" / "page.html";
   const std::filesystem::path curl_media = files.path() / "out" / "media.mp3";
   const std::filesystem::path curl_cover = files.path() / "out" / "cover.jpg";
   const std::string cover_url = server.url(root_path("cover.jpg"));
   const auto start_afresh = [&] {
     std::error_code ignored;
-    for (const auto& file : {song, curl_page, curl_cover, curl_media}) {
+    for (const auto& file : {song, command_line_song, curl_page, curl_cover, curl_media}) {
       std::filesystem::remove(file, ignored);
     }
     sync();
@@ -131,21 +137,30 @@ int main(int argc, char** argv) {
                             curl_cover.string(), cover_url, "-o", curl_media.string(), media_url});
     const int case_rounds = c.timed ? rounds : std::min(rounds, 3);
     if (c.again) start_afresh();
-    const PairedRounds paired =
-        run_paired_rounds({job.string(), page_url}, reference, case_rounds,
-                          c.again ? std::function<void()>(sync) : start_afresh);
+    const std::vector<std::string> subject =
+        c.command_line
+            ? std::vector<std::string>{SONGSAVER_PROGRAM, "-o", command_line_folder.string(),
+                                       page_url}
+            : std::vector<std::string>{job.string(), page_url};
+    const PairedRounds paired = run_paired_rounds(
+        subject, reference, case_rounds, c.again ? std::function<void()>(sync) : start_afresh);
     const std::string name = std::to_string(c.media_size / kMiB) + " MiB media" +
                              (c.with_length ? "" : ", no length") +
                              (c.again ? ", the same song again" : "") +
-                             (c.against_no_tags ? ", against --no-tags" : "");
+                             (c.against_no_tags ? ", against --no-tags" : "") +
+                             (c.command_line ? ", songsaver -o DIR LINK" : "");
     print_paired_rounds(name, paired);
-    if (c.media_size == 64 * kMiB && !c.again && !c.against_no_tags) {
+    if (c.media_size == 64 * kMiB && !c.again && !c.against_no_tags && !c.command_line) {
       std::printf("  goal: at most 1.1 times curl's time, tags included\n");
     }
+    const bool command_line_goal = c.command_line && c.media_size == 8 * kMiB;
+    if (command_line_goal) std::printf("  goal: at most 1.1 times curl's time\n");
     const std::vector<double> peaks = paired.subject_peaks_mib();
     std::printf("  peak memory: median %.1f MiB, largest %.1f MiB%s\n", median_of(peaks),
                 peaks.empty() ? 0.0 : *std::max_element(peaks.begin(), peaks.end()),
-                c.media_size >= 256 * kMiB ? " (goal: at most 48 MiB)" : "");
+                c.media_size >= 256 * kMiB ? " (goal: at most 48 MiB)"
+                : command_line_goal        ? " (goal: at most 16 MiB)"
+                                           : "");
   }
   std::error_code ignored;
   std::filesystem::remove(song, ignored);
