@@ -61,6 +61,8 @@ TEST(CommandLineOptions, ReadsOptionsAndLinksInAnyOrder) {
     EXPECT_FALSE(options.help);
     EXPECT_FALSE(options.version);
   }
+  EXPECT_TRUE(read({"http://a/1", "--no-tags"}).no_tags);
+  EXPECT_FALSE(read({"http://a/1"}).no_tags);
   EXPECT_TRUE(read({"-h"}).help);
   EXPECT_TRUE(read({"--version"}).version);
 }
@@ -79,6 +81,7 @@ TEST(CommandLineOptions, AUsageErrorNamesTheOption) {
       {"short option without its value", {"http://a/1", "-o"}, "missing value after -o"},
       {"long option without its value", {"--input"}, "missing value after --input"},
       {"a value for a flag", {"--help=yes"}, "--help takes no value"},
+      {"a value for a long-only flag", {"--no-tags=yes"}, "--no-tags takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
