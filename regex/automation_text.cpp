@@ -6,6 +6,7 @@
 #include "platform/codepage/ascii_run.h"
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/utf16_units.h"
+#include "text/text_code_page.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void append_converted(Text& text, std::u16string_view units) {
   while (!units.empty()) {
     std::size_t count = std::min(units.size(), piece_units);
     if (count < units.size() && is_high_surrogate(units[count - 1])) --count;
-    const int written = WideCharToMultiByte(CP_ACP, 0, units.data(), as_int(count), piece,
+    const int written = WideCharToMultiByte(text_code_page(), 0, units.data(), as_int(count), piece,
                                             as_int(sizeof piece), nullptr, nullptr);
     text.append(piece, static_cast<std::size_t>(written));
     units.remove_prefix(count);
@@ -54,8 +55,8 @@ std::u16string to_automation_string(const Text& text) {
   if (all_ascii(std::string_view(text))) return std::u16string(text.begin(), text.end());
   // One pass into room for the longest form (a unit for every byte), then trimmed.
   std::u16string units(text.size(), u'\0');
-  const int written = MultiByteToWideChar(CP_ACP, 0, text.data(), as_int(text.size()), units.data(),
-                                          as_int(units.size()));
+  const int written = MultiByteToWideChar(text_code_page(), 0, text.data(), as_int(text.size()),
+                                          units.data(), as_int(units.size()));
   units.resize(static_cast<std::size_t>(written));
   return units;
 }
@@ -87,5 +88,5 @@ Text from_automation_string(std::u16string_view units) {
 std::int32_t text_offset_of_units(const Text& text, std::size_t units) {
   const std::string_view bytes(text);
   if (all_ascii(bytes.substr(0, units))) return as_int(std::min(units, bytes.size()));
-  return as_int(narrow_length_of_wide_prefix(CP_ACP, bytes, units));
+  return as_int(narrow_length_of_wide_prefix(text_code_page(), bytes, units));
 }

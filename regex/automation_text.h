@@ -1,6 +1,6 @@
 #pragma once
-// Text crossing to and from the automation side, in the system ANSI code page (GB18030),
-// so that every character survives the trip.
+// Text crossing to and from the automation side, read as GB18030 (text/text_code_page.h)
+// whatever the machine's ANSI code page, so that every character survives the trip.
 #include <cstddef>
 #include <cstdint>
 #include <string>

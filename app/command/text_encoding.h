@@ -1,8 +1,9 @@
 #pragma once
 // Text crossing out of the program to the file system, the terminal and the Win32 API. Text
-// is held in the system ANSI code page (GB18030 on Linux), so every character of a title
-// survives the trip; the file system and the terminal take UTF-8, and paths go through the
-// program in UTF-8 on Windows too, where the wide-character API takes them in UTF-16.
+// is read as GB18030 (text/text_code_page.h) on every system, whatever the machine's ANSI code
+// page, so every character of a title survives the trip; the file system and the terminal
+// take UTF-8, and paths go through the program in UTF-8 on Windows too, where the
+// wide-character API takes them in UTF-16.
 #include <string>
 #include <string_view>
 

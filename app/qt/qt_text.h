@@ -1,6 +1,6 @@
 #pragma once
-// Text crossing to the window toolkit, through the system ANSI code page (GB18030) like every
-// text leaving the program, so every character of a title survives the trip.
+// Text crossing to the window toolkit, read as GB18030 like every text leaving the program, so
+// every character of a title survives the trip.
 #include <QString>
 
 #include "text/types.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Text and paths to and from the wide strings of the Win32 API: texts in the system ANSI code
-// page, paths in UTF-8.
+// Text and paths to and from the wide strings of the Win32 API: texts read as GB18030, paths in
+// UTF-8; the machine's ANSI code page never comes into it.
 #include <string>
 #include <string_view>
 

@@ -271,6 +271,11 @@ int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const char16_t* wide, i
   return written;
 }
 
+bool is_valid_code_page(UINT code_page) {
+  const std::optional<Charset> known = charset_of(code_page);
+  return code_page != CP_ACP && known && converter(*known, Direction::to_wide) != nullptr;
+}
+
 std::size_t narrow_length_of_wide_prefix(UINT code_page, std::string_view multi_byte,
                                          std::size_t wide_units) {
   const std::optional<Charset> known = charset_of(code_page);

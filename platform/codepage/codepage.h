@@ -1,10 +1,11 @@
 #pragma once
 // Code-page conversions between narrow text and UTF-16, shaped like the platform's
 // MultiByteToWideChar and WideCharToMultiByte, over glibc iconv. On Windows they are the
-// system's own, and CP_ACP is the system's ANSI code page; what follows describes Linux.
+// system's own; what follows describes Linux.
 //
 // Supported code pages: 936 (GBK, glibc's CP936), 54936 (GB18030) and 65001 (UTF-8); CP_ACP, the
-// system ANSI code page, is GB18030. Undecodable input never stops a conversion: a byte sequence
+// system ANSI code page, is GB18030. The program itself always names its code page: on Windows
+// CP_ACP follows the machine's locale. Undecodable input never stops a conversion: a byte sequence
 // that cannot be decoded becomes U+FFFD, a character the target code page cannot hold
 // becomes "?". Two-call protocol: with a zero output size the call returns the size needed,
 // and converting into a buffer of that size writes exactly that many units or bytes.
@@ -30,6 +31,11 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, const char* multi_byte, int
 int WideCharToMultiByte(UINT code_page, DWORD flags, const char16_t* wide, int wide_length,
                         char* multi_byte, int multi_byte_length, const char* default_char,
                         BOOL* used_default_char);
+
+// Whether the conversions know `code_page` (the platform's IsValidCodePage, named apart from
+// it so that the system's declaration and this one can meet). The system's own conversions
+// may lack one: Wine 8 has no GB18030.
+bool is_valid_code_page(UINT code_page);
 
 // Beyond the platform's calls: how many leading bytes of `multi_byte` convert into its first
 // `wide_units` UTF-16 units (all of them when it gives fewer units), so that an offset in the

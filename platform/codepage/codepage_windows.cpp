@@ -22,6 +22,10 @@ int WideCharToMultiByte(unsigned int code_page, std::uint32_t flags, const char1
                                multi_byte, multi_byte_length, default_char, used_default_char);
 }
 
+bool is_valid_code_page(unsigned int code_page) {
+  return ::IsValidCodePage(code_page) != FALSE;
+}
+
 // Found by halving: the longest prefix that converts into at most `wide_units` units (a
 // longer prefix never gives fewer units).
 std::size_t narrow_length_of_wide_prefix(unsigned int code_page, std::string_view multi_byte,

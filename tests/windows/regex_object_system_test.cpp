@@ -41,7 +41,7 @@ TEST_F(SystemRegexTest, MatchesGroupsAndBytePositions) {
   const MatchCase cases[] = {
       {"double-byte characters before the match", "abc", gbk(u8"价格abc"), false,
        {{"abc", 4}}, {}},
-      // Text crosses in the system ANSI code page, which must be 936 for this.
+      // Text crosses as GB18030 whatever the system ANSI code page.
       {"a double-byte character is one character", ".", gbk(u8"价a"), false,
        {{gbk(u8"价"), 0}, {"a", 2}}, {}},
       {"every match, case ignored", "AA", "aAaa", false, {{"aA", 0}, {"aa", 2}}, {}},

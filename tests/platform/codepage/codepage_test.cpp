@@ -214,6 +214,12 @@ TEST(CodePage, ReportsBadArgumentsAndSmallBuffers) {
 // Each thread has its own converters; conversions on two threads do not disturb each other.
 // An offset in the decoded text leads back to the bytes it came from, also past bytes that
 // were replaced (one byte, or a pair, for one U+FFFD).
+TEST(CodePage, KnowsTheCodePagesItConvertsAndNoOthers) {
+  for (UINT code_page : {CP_GBK, CP_GB18030, CP_UTF8}) EXPECT_TRUE(is_valid_code_page(code_page));
+  // The system code page is a stand-in for a code page, not one; Big5 is not converted here.
+  for (UINT code_page : {CP_ACP, UINT{950}}) EXPECT_FALSE(is_valid_code_page(code_page));
+}
+
 TEST(NarrowLengthOfWidePrefix, CountsTheBytesThatMadeTheUnits) {
   const struct {
     const char* name;
