@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "platform/base/large_pages.h"
 #include "platform/com/com_init.h"
@@ -9,6 +10,7 @@
 #include "text/conversion.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
+#include "web/code_page_recoding.h"
 #include "web/event_pump.h"
 #include "web/merge_cookies.h"
 
@@ -51,13 +53,19 @@ Text text_up_to_zero(ResponseBody body) {
   return std::move(body.bytes);
 }
 
+std::string_view as_chars(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // The body decoded from `charset` by the stream component. The stream receives the bytes
-// through the VARIANT, which gives them up once the stream has its copy. When the stream
-// cannot be made or does not know the charset, the page is the body as read; it is empty
-// when reading fails.
+// through the VARIANT, which gives them up once the stream has its copy. A stream that
+// cannot be made, or that takes no "Charset" (it does not know the charset, or, as under
+// Wine, no member by name), leaves the decoding to the system's code pages; where they do not
+// know the charset either, the page is the body as read. The page is empty when reading fails.
 Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& objects) {
   if (!automation_create(objects.stream, "Adodb.Stream")) {
-    return text_up_to_zero(std::move(response_body));
+    std::optional<Text> recoded = recode_with_code_page(response_body.bytes, charset);
+    return recoded ? std::move(*recoded) : text_up_to_zero(std::move(response_body));
   }
   const std::string& body = response_body.bytes;
   Bytes bytes;
@@ -74,14 +82,16 @@ Text recode(ResponseBody response_body, const Text& charset, CaptureObjects& obj
   automation_call(objects.stream, "Write", objects.body);
   automation_set(objects.stream, "Position", std::int32_t{0});
   automation_set(objects.stream, "Type", std::int32_t{2});  // text
-  // A charset the stream does not know would leave it decoding with the one it had: the
-  // page would turn into garbage, so it is kept as read instead.
+  // Without its charset the stream would decode with the one it had, and the page would turn
+  // into garbage.
   Text recoded;
   if (automation_set(objects.stream, "Charset", charset)) {
     variant_clear(objects.body);  // the stream holds the bytes now
     recoded = automation_call_text(objects.stream, "ReadText");
   } else {
-    recoded = bytes_to_text(*objects.body.as_bytes());
+    const Bytes& body_bytes = *objects.body.as_bytes();
+    std::optional<Text> by_code_page = recode_with_code_page(as_chars(body_bytes), charset);
+    recoded = by_code_page ? std::move(*by_code_page) : bytes_to_text(body_bytes);
   }
   automation_call(objects.stream, "Close");
   automation_release(objects.stream);

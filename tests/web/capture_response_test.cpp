@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/codepage/iconv_handle.h"
+#include "platform/com/registry.h"
+#include "tests/platform/com/memberless_object.h"
 #include "tests/support/test_server.h"
 #include "tests/web/balanced_test.h"
 #include "web/web_access.h"
@@ -221,6 +223,44 @@ TEST_F(CaptureResponse, APageIsRecodedFromTheCharsetItDeclares) {
     const Text page = web_access({.address = server.url("/page"), .returned_bytes = &bytes});
     EXPECT_EQ(page, c.expected_page);
     EXPECT_EQ(bytes, Bytes(c.body.begin(), c.body.end())) << "the bytes are never recoded";
+  }
+}
+
+// Where the stream cannot be used, the system's code pages give the page the stream would
+// have given: a title in another charset is never saved garbled.
+TEST_F(CaptureResponse, WhereTheStreamCannotBeUsedThePageIsRecodedAsTheStreamWould) {
+  const std::u8string utf8_page = u8"<meta charset=\"utf-8\"><title>晴天🎤(Live)</title>";
+  const std::u8string capital_gbk_page = u8"<meta charset=GBK><p>中文</p>";
+  const std::vector<RecodingCase> cases = {
+      {"utf-8 with an emoji", utf8_bytes(utf8_page), recoded(utf8_page)},
+      {"utf-8 after a byte-order mark", "\xEF\xBB\xBF" + utf8_bytes(utf8_page), recoded(utf8_page)},
+      {"invalid utf-8 bytes",
+       "<meta charset=utf-8>ab\xFF\xFE"
+       "cd",
+       recoded(u8"<meta charset=utf-8>ab\uFFFD\uFFFDcd")},
+      {"GBK in capitals", encoded("GBK", capital_gbk_page), recoded(capital_gbk_page)},
+      {"a charset neither knows leaves the page as read",
+       "<meta charset=\"x-no-such-charset\"><p>\xCE\xC4</p>",
+       "<meta charset=\"x-no-such-charset\"><p>\xCE\xC4</p>"},
+  };
+  const struct {
+    const char* name;
+    ClassFactory factory;
+  } streams[] = {
+      {"a stream that cannot be made", [] { return ComPtr<IDispatch>(); }},
+      {"a stream that knows no member by name, as under Wine",
+       [] { return make_dispatch<MemberlessObject>(); }},
+  };
+  for (const RecodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.route("/page", Response::ok(c.body, "text/html"));
+    const Text through_stream = web_access({.address = server.url("/page")});
+    EXPECT_EQ(through_stream, c.expected_page);
+    for (const auto& stream : streams) {
+      SCOPED_TRACE(stream.name);
+      const ScopedClassRegistration stand_in(u"Adodb.Stream", stream.factory);
+      EXPECT_EQ(web_access({.address = server.url("/page")}), through_stream);
+    }
   }
 }
 

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
-#include <ios>
 #include <string>
 #include <thread>
 
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
-#include "platform/com/hresult.h"
-#include "platform/com/registry.h"
 #include "platform/winhttp/async_request_windows.h"
-#include "regex/automation.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
 #include "tests/windows/recording_waiting_hook.h"
@@ -161,31 +156,9 @@ TEST_F(SystemWebAccess, PendingEventsAreHandledBeforeItReturns) {
   EXPECT_GT(passes, 0);
 }
 
-// What the system's "Adodb.Stream" answers when its member "Charset" is looked up by name:
-// S_OK on Windows; under Wine its IDispatch has no type library, so the lookup fails with
-// TYPE_E_LIBNOTREGISTERED.
-HRESULT stream_member_lookup() {
-  CoInitialize(nullptr);
-  HRESULT status = REGDB_E_CLASSNOTREG;
-  {
-    AutomationRef stream;
-    if (automation_create(stream, "Adodb.Stream")) {
-      DISPID member = DISPID_UNKNOWN;
-      status = stream.get()->GetIDsOfNames(u"Charset", &member);
-    }
-  }
-  CoUninitialize();
-  return status;
-}
-
+// Where the system's Adodb.Stream cannot be reached by member name (under Wine its IDispatch
+// has no type library), the system's code pages recode the page instead.
 TEST_F(SystemWebAccess, AUtf8PageIsRecodedToCodePage936) {
-  if (const HRESULT lookup = stream_member_lookup(); FAILED(lookup)) {
-    GTEST_SKIP() << "the system's Adodb.Stream cannot be reached by member name (GetIDsOfNames "
-                    "gives 0x"
-                 << std::hex << static_cast<std::uint32_t>(lookup)
-                 << "; under Wine its IDispatch has no type library), so late-bound recoding "
-                    "cannot run here";
-  }
   const Text page = web_access({.address = url(routes::utf8_page_path)});
   EXPECT_NE(page.find("\xBC\xDB\xB8\xF1"), std::string::npos) << page;
 }

@@ -5,21 +5,11 @@
 #include "platform/com/registry.h"
 #include "tests/platform/com/balanced_runtime.h"
 #include "tests/platform/com/dispatch_helpers.h"
+#include "tests/platform/com/memberless_object.h"
 
 namespace {
 
 class RuntimeTest : public BalancedRuntimeTest {};
-
-// A class with no members, for registration tests.
-class Plain final : public DispatchObject {
- public:
-  HRESULT Invoke(DISPID, WORD, DispatchArguments, VARIANT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-
- protected:
-  std::span<const DispatchMember> members() const override { return {}; }
-};
 
 TEST_F(RuntimeTest, InitialisationIsCountedPerCall) {
   EXPECT_EQ(com_initialization_count(), 0);
@@ -73,7 +63,7 @@ TEST_F(RuntimeTest, RegistrationHidesAnEarlierOneUntilWithdrawn) {
   ASSERT_EQ(CLSIDFromProgID(u"VBScript.RegExp", &original), S_OK);
   {
     ScopedClassRegistration stand_in(u"vbscript.REGEXP",
-                                     [] { return ComPtr<IDispatch>(make_dispatch<Plain>()); });
+                                     [] { return make_dispatch<MemberlessObject>(); });
     CLSID found;
     ASSERT_EQ(CLSIDFromProgID(u"VBScript.RegExp", &found), S_OK);
     EXPECT_EQ(found, stand_in.clsid());
@@ -98,7 +88,7 @@ TEST_F(RuntimeTest, UnknownClassesAndEmptyFactoriesFail) {
 
 TEST_F(RuntimeTest, ObjectsLiveWhileReferenced) {
   const std::int64_t before = live_object_count();
-  ComPtr<Plain> first = make_dispatch<Plain>();
+  ComPtr<MemberlessObject> first = make_dispatch<MemberlessObject>();
   ComPtr<IDispatch> second = first;
   EXPECT_EQ(live_object_count(), before + 1);
   first.reset();

@@ -4,20 +4,11 @@
 
 #include "platform/com/hresult.h"
 #include "tests/platform/com/balanced_runtime.h"
+#include "tests/platform/com/memberless_object.h"
 
 namespace {
 
 class VariantTest : public BalancedRuntimeTest {};
-
-class Counted final : public DispatchObject {
- public:
-  HRESULT Invoke(DISPID, WORD, DispatchArguments, VARIANT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-
- protected:
-  std::span<const DispatchMember> members() const override { return {}; }
-};
 
 struct StringCase {
   const char* name;
@@ -111,7 +102,7 @@ TEST_F(VariantTest, ConversionToBoolean) {
 }
 
 TEST_F(VariantTest, ObjectsDoNotConvertAndAreCountedByEveryHolder) {
-  VARIANT holder = VARIANT::from_object(make_dispatch<Counted>());
+  VARIANT holder = VARIANT::from_object(make_dispatch<MemberlessObject>());
   const std::int64_t with_one = live_object_count();
   VARIANT converted;
   EXPECT_EQ(VariantChangeType(&converted, &holder, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
