@@ -69,6 +69,11 @@ int main() {
   server.route(std::string(routes::trickling_media_path), std::move(trickling));
   server.route(std::string(routes::share_path),
                Response::ok(routes::share_page(server.origin()), "text/html"));
+  for (const auto& [path, title] : {std::pair{routes::utf8_share_path, routes::utf8_title},
+                                    std::pair{routes::emoji_share_path, routes::emoji_title}}) {
+    server.route(std::string(path),
+                 Response::ok(routes::share_page_in("utf-8", title, server.origin()), "text/html"));
+  }
   server.route(std::string(routes::slow_share_path),
                [origin = server.origin()](const RecordedRequest&, Exchange& exchange) {
                  if (exchange.pause(std::chrono::milliseconds(routes::slow_share_delay_ms))) {

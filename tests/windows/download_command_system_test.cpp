@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/command/download_command.h"
 #include "app/command/run_directory.h"
+#include "app/command/text_encoding.h"
 #include "app/win32/wide_text.h"
 #include "tests/app/command/short_retry_delays.h"
 #include "tests/windows/file_content.h"
@@ -38,10 +40,42 @@ class SystemDownloadCommand : public ::testing::Test {
   const std::wstring song_path = to_wide_path(run_directory_path()) + L"\\山间的歌声.mp3";
 };
 
-TEST_F(SystemDownloadCommand, SavesTheSongUnderItsTitleBesideTheProgram) {
-  const Text message = download_here(loopback_origin() + std::string(routes::share_path));
-  EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
-  EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
+// Whatever the system's ANSI code page (scripts/test-windows runs this under Chinese, English
+// and Japanese locales), the title reads as the page wrote it, in the file name and the
+// message alike.
+TEST_F(SystemDownloadCommand, SavesTheSongUnderItsExactTitleBesideTheProgram) {
+  const struct {
+    const char* name;
+    std::string_view share_path;
+    std::wstring file_name;
+    std::u8string message;
+  } rows[] = {
+      {"a page in code page 936", routes::share_path, L"山间的歌声.mp3", u8"山间的歌声下载成功"},
+      {"a page in UTF-8, recoded", routes::utf8_share_path, L"春天里的小河.mp3",
+       u8"春天里的小河下载成功"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::wstring path = to_wide_path(run_directory_path()) + L"\\" + row.file_name;
+    EXPECT_EQ(download_here(loopback_origin() + std::string(row.share_path)),
+              gbk_literal(row.message));
+    EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
+    DeleteFileW(path.c_str());
+  }
+}
+
+// An emoji is beyond code page 936: it survives where the system converts GB18030. Wine 8 has
+// no GB18030, so there each of its two UTF-16 units becomes "?" in the message and "_" in the
+// file name, and the song is saved all the same.
+TEST_F(SystemDownloadCommand, ATitleBeyondCodePage936KeepsEveryCharacterWhereTheSystemHasGb18030) {
+  const bool has_gb18030 = IsValidCodePage(54936);
+  const std::wstring file_name = has_gb18030 ? L"晴天🎤(Live).mp3" : L"晴天__(Live).mp3";
+  const std::string message = has_gb18030 ? "晴天🎤(Live)下载成功" : "晴天\?\?(Live)下载成功";
+  const std::wstring path = to_wide_path(run_directory_path()) + L"\\" + file_name;
+  EXPECT_EQ(download_here(loopback_origin() + std::string(routes::emoji_share_path)),
+            utf8_to_text(message));
+  EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
+  DeleteFileW(path.c_str());
 }
 
 // The same recording again leaves the saved file as it is; a different one under the name

@@ -65,15 +65,29 @@ inline constexpr std::size_t slow_media_size = 100 * 1024;
 // yet far from the limits on a slow server.
 inline constexpr std::string_view unhurried_media_path = "/unhurried.mp3";
 
+// A share page written in `charset` whose work, titled `title` (in that charset), is the
+// media at `media`.
+inline std::string share_page_in(std::string_view charset, std::string_view title,
+                                 const std::string& origin, std::string_view media = media_path) {
+  return "<html><head><meta charset=\"" + std::string(charset) + "\"></head><body>" +
+         "<p class=\"play_name\">" + std::string(title) + "</p><script>" +
+         "window.__DATA__ = {\"detail\":{\"vkey\":\"v1\",\"playurl\":\"" + origin +
+         std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
+}
+
 // A share page in code page 936 whose work, titled "山间的歌声", is the media at `media`.
 inline std::string share_page(const std::string& origin, std::string_view media = media_path) {
-  return "<html><head><meta charset=\"gbk\"></head><body>"
-         "<p class=\"play_name\">\xC9\xBD\xBC\xE4\xB5\xC4\xB8\xE8\xC9\xF9</p><script>"
-         "window.__DATA__ = {\"detail\":{\"vkey\":\"v1\",\"playurl\":\"" +
-         origin + std::string(media) + "\",\"playurl_video\":\"\"}};</script></body></html>";
+  return share_page_in("gbk", "\xC9\xBD\xBC\xE4\xB5\xC4\xB8\xE8\xC9\xF9", origin, media);
 }
 inline constexpr std::string_view share_path = "/share.html";
-// The same page, answered ten seconds after it was asked for.
+// The same work in a page written in UTF-8, titled "春天里的小河": recoded on arrival.
+inline constexpr std::string_view utf8_share_path = "/share-utf8.html";
+inline constexpr std::string_view utf8_title =
+    "\xE6\x98\xA5\xE5\xA4\xA9\xE9\x87\x8C\xE7\x9A\x84\xE5\xB0\x8F\xE6\xB2\xB3";
+// The same in UTF-8 again, titled "晴天🎤(Live)": a character beyond code page 936.
+inline constexpr std::string_view emoji_share_path = "/share-emoji.html";
+inline constexpr std::string_view emoji_title = "\xE6\x99\xB4\xE5\xA4\xA9\xF0\x9F\x8E\xA4(Live)";
+// The GBK share page, answered ten seconds after it was asked for.
 inline constexpr std::string_view slow_share_path = "/slow-share.html";
 inline constexpr int slow_share_delay_ms = 10000;
 // The same work, its media unhurried.
