@@ -1,10 +1,7 @@
 #include "app/cli/command_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,7 +12,9 @@
 
 #include "app/cli/command_line_options.h"
 #include "app/cli/progress_line.h"
+#include "app/cli/standard_streams.h"
 #include "app/command/download_command.h"
+#include "app/command/path_separator.h"
 #include "app/command/save_folder.h"
 #include "app/command/text_encoding.h"
 #include "app/command/user_folders.h"
@@ -35,7 +34,7 @@ class TerminalProgress {
  public:
   TerminalProgress() : start_(std::chrono::steady_clock::now()) {}
   ~TerminalProgress() {
-    if (drawn_) std::fputs("\r\033[K", stderr);
+    if (drawn_) redraw_progress("");
   }
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -46,8 +45,7 @@ class TerminalProgress {
     last_drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double speed = seconds > 0 ? static_cast<double>(received) / seconds : 0;
-    std::fprintf(stderr, "\r%s\033[K", progress_line(received, total, speed).c_str());
-    std::fflush(stderr);
+    redraw_progress(progress_line(received, total, speed));
     drawn_ = true;
     return true;
   }
@@ -66,12 +64,21 @@ void read_links(std::istream& list, std::vector<std::string>& links) {
   }
 }
 
-// Where "-o" points, made absolute, without a trailing "/" (the root is the empty path).
+// A path given in UTF-8, whatever the system's narrow code page (Windows).
+std::filesystem::path utf8_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Where "-o" points, made absolute, in UTF-8, without a trailing separator (the root is the
+// empty path on Linux, the drive on Windows).
 std::string output_folder(const std::string& directory) {
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(directory, error).lexically_normal();
-  std::string folder = path.string();
-  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::u8string path =
+      std::filesystem::absolute(utf8_path(directory), error).lexically_normal().u8string();
+  std::string folder(path.begin(), path.end());
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == path_separator[0])) {
+    folder.pop_back();
+  }
   return folder;
 }
 
@@ -83,7 +90,7 @@ std::string one_line(const Text& message) {
 }
 
 int fail_usage(const std::string& error) {
-  std::cerr << "songsaver: " << error << "\n\n" << command_line_usage;
+  write_error("songsaver: " + error + "\n\n" + std::string(command_line_usage));
   return usage_error;
 }
 
@@ -93,11 +100,11 @@ int run_command_line(int argc, char** argv) {
   CommandLineOptions options = read_command_line_options(argc, argv);
   if (!options.error.empty()) return fail_usage(options.error);
   if (options.help) {
-    std::cout << command_line_usage;
+    write_output(command_line_usage);
     return all_saved;
   }
   if (options.version) {
-    std::cout << "songsaver " << SONGSAVER_VERSION << "\n";
+    write_output("songsaver " SONGSAVER_VERSION "\n");
     return all_saved;
   }
 
@@ -105,7 +112,7 @@ int run_command_line(int argc, char** argv) {
   if (options.input == "-") {
     read_links(std::cin, links);
   } else if (options.input) {
-    std::ifstream file(*options.input);
+    std::ifstream file(utf8_path(*options.input));
     if (!file) return fail_usage("cannot read " + *options.input);
     read_links(file, links);
   }
@@ -114,12 +121,12 @@ int run_command_line(int argc, char** argv) {
   const ComInitialization ole(ComInitialization::Kind::ole);
   const std::string folder = output_folder(options.output.value_or("."));
   std::error_code ignored;
-  std::filesystem::create_directories(folder.empty() ? "/" : folder, ignored);
+  std::filesystem::create_directories(utf8_path(folder.empty() ? "/" : folder), ignored);
   const SaveFolderPlaces places{.run_directory = folder,
                                 .run_directory_writable = is_writable_directory(folder),
                                 .music_folder = music_folder(),
                                 .home_folder = home_folder()};
-  const bool on_terminal = isatty(STDERR_FILENO) == 1;
+  const bool on_terminal = error_is_terminal();
 
   int status = all_saved;
   for (const std::string& link : links) {
@@ -138,9 +145,9 @@ int run_command_line(int argc, char** argv) {
            .write_tags = !options.no_tags});
     }
     if (outcome.saved) {
-      std::cout << outcome.saved_path << std::endl;
+      write_output(outcome.saved_path + "\n");
     } else {
-      std::cout << link << '\t' << one_line(outcome.message) << std::endl;
+      write_output(link + '\t' + one_line(outcome.message) + "\n");
       status = some_failed;
     }
   }
