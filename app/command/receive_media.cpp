@@ -72,7 +72,8 @@ class ResumableTransfer {
     kept_ = 0;
     whole_length_ = head.content_length;
     validator_ = resume_validator(head);
-    return heard(!sink_.expect || sink_.expect(head.status, head.content_length));
+    return heard((!sink_.head || sink_.head(head)) &&
+                 (!sink_.expect || sink_.expect(head.status, head.content_length)));
   }
 
   bool take(const std::uint8_t* data, std::size_t size) {

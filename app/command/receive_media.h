@@ -16,8 +16,8 @@ using StartOver = std::function<void()>;
 // A body that breaks off (the connection reset or closed early, or stalled) is fetched
 // again after each of the media_retry_delays(), at most once each: from its first missing
 // byte when the server can send the rest of that same version (a Range request with
-// If-Range), otherwise from its first byte, after `start_over`. The sink's `expect` hears
-// only responses that bring the body from its first byte; `progress` hears the bytes the
+// If-Range), otherwise from its first byte, after `start_over`. The sink's `head` and
+// `expect` hear only responses that bring the body from its first byte; `progress` hears the bytes the
 // sink holds, and is asked during each wait too, so that it can stop the transfer there.
 //
 // True when the body was read to its end and the sink took all of it; false for an empty

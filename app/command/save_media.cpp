@@ -49,14 +49,19 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
     saved_song.reset();
     song.emplace(tags, write_song);
   };
+  bool declared_text = false;
   const MediaReceiver file_sink{
       .expect = {},
       .receive = [&song](const std::uint8_t* data, std::size_t size) { return song->take(data, size); },
       .progress = progress,
+      .head = [&declared_text](const MediaHead& head) {
+        declared_text = declares_text(head.content_type);
+        return !declared_text;
+      },
   };
   const bool received = receive_media(address, file_sink, start_over) && song->end();
   if (write_failed) return SaveOutcome::write_failed;
-  if (song->is_web_page()) return SaveOutcome::not_a_song;
+  if (declared_text || song->is_web_page()) return SaveOutcome::not_a_song;
   if (!received || !saved_song) return SaveOutcome::download_failed;  // or nothing came
   if (!file) {
     if (saved_song->whole_song_matches()) return SaveOutcome::saved;  // already there as it is

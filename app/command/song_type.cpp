@@ -70,3 +70,9 @@ bool starts_like_web_page(std::span<const std::uint8_t> first_bytes) {
   return starts_with_ignoring_case(rest, "<!doctype") || starts_with_ignoring_case(rest, "<html") ||
          starts_with_ignoring_case(rest, "<?xml") || starts_with(rest, 0, "{");
 }
+
+bool declares_text(std::string_view content_type) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(content_type.data());
+  const std::span<const std::uint8_t> value(first, content_type.size());
+  return starts_with_ignoring_case(value.subspan(leading_blanks(value)), "text/");
+}

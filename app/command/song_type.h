@@ -32,3 +32,7 @@ std::size_t leading_blanks(std::span<const std::uint8_t> first_bytes);
 // Whether the body begins an HTML, XML or JSON document ("<!doctype", "<html", "<?xml" in
 // any case, or "{"), after blanks: a login wall or an error page, not a song.
 bool starts_like_web_page(std::span<const std::uint8_t> first_bytes);
+
+// Whether a Content-Type header's value declares text ("text/html; charset=utf-8", any case):
+// what a server sends for a web page, never for a song.
+bool declares_text(std::string_view content_type);

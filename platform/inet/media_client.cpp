@@ -59,6 +59,7 @@ bool take_head(Fetch& fetch, long status, std::int64_t content_length) {
         .etag = header_value(fetch.easy, "ETag"),
         .last_modified = header_value(fetch.easy, "Last-Modified"),
         .content_range = header_value(fetch.easy, "Content-Range"),
+        .content_type = header_value(fetch.easy, "Content-Type"),
     };
     if (!receiver.head(head)) return false;
   }

@@ -25,6 +25,7 @@ struct MediaHead {
   std::string etag;                  // each header's value as sent; empty when it is missing
   std::string last_modified;
   std::string content_range;
+  std::string content_type;
 };
 
 struct MediaReceiver {

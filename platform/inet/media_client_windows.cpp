@@ -218,6 +218,7 @@ bool take_head(HINTERNET request, const MediaReceiver& receiver, long status,
         .etag = header_text(request, HTTP_QUERY_ETAG),
         .last_modified = header_text(request, HTTP_QUERY_LAST_MODIFIED),
         .content_range = header_text(request, HTTP_QUERY_CONTENT_RANGE),
+        .content_type = header_text(request, HTTP_QUERY_CONTENT_TYPE),
     };
     if (!receiver.head(head)) return false;
   }

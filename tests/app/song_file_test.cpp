@@ -198,6 +198,8 @@ TEST_F(SongFile, AWebPageSentForTheSongIsRefusedAndSaysSo) {
       {"an XML error", Response::ok("<?xml version=\"1.0\"?><Error>AccessDenied</Error>",
                                     "application/xml")},
       {"a JSON answer", Response::ok("{\"code\":-403,\"msg\":\"expired\"}", "application/json")},
+      {"bytes declared as text", Response::ok(mp3_, "text/plain; charset=utf-8")},
+      {"bytes declared as an HTML page", Response::ok(mp3_, " Text/HTML")},
   };
   write_test_file(folder_.path() / (title + ".mp3"), "the earlier song");
   for (const Case& c : cases) {

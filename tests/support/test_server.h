@@ -70,7 +70,8 @@ struct Response {
   // Drops the connection once this many body bytes (counted after chunk framing) are out.
   std::optional<std::size_t> drop_after_body_bytes;
 
-  static Response ok(std::string body, std::string content_type = "text/plain");
+  static Response ok(std::string body,
+                     std::string content_type = "application/octet-stream");
   static Response status(int code, std::string reason, std::string body = {});
   static Response redirect(int code, std::string location);
   Response&& with_header(std::string line) &&;

@@ -107,6 +107,7 @@ TEST_F(SystemMediaClient, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
   EXPECT_EQ(resumed.head.status, 206);
   EXPECT_EQ(resumed.head.etag, etag);
   EXPECT_EQ(resumed.head.content_range, "bytes 153600-307199/307200");
+  EXPECT_EQ(resumed.head.content_type, "audio/mpeg");
   EXPECT_EQ(resumed.head.content_length,
             static_cast<std::int64_t>(media.size() - routes::resumable_media_break));
   EXPECT_TRUE(resumed.result.complete);

@@ -16,7 +16,8 @@ MediaHead part(std::string content_range, std::string part_etag = etag,
           .content_length = length,
           .etag = std::move(part_etag),
           .last_modified = std::move(part_date),
-          .content_range = std::move(content_range)};
+          .content_range = std::move(content_range),
+          .content_type = "audio/mpeg"};
 }
 
 TEST(MediaResume, OnlyTheRestOfTheSameVersionContinuesABody) {
@@ -78,7 +79,8 @@ TEST(MediaResume, AStrongETagElseTheDateNamesTheVersion) {
                          .content_length = 1000,
                          .etag = c.etag,
                          .last_modified = c.last_modified,
-                         .content_range = ""};
+                         .content_range = "",
+                         .content_type = "audio/mpeg"};
     EXPECT_EQ(resume_validator(head), c.validator);
   }
 }

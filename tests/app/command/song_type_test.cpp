@@ -65,4 +65,20 @@ TEST(SongTypeTest, AnHtmlXmlOrJsonDocumentIsAWebPage) {
   }
 }
 
+TEST(SongTypeTest, AContentTypeOfTextDeclaresAWebPage) {
+  struct Case {
+    std::string_view content_type;
+    bool text;
+  };
+  const Case cases[] = {
+      {"text/html; charset=utf-8", true}, {"TEXT/plain", true},  {" text/xml", true},
+      {"audio/mpeg", false},              {"application/octet-stream", false},
+      {"", false},                        {"text", false},       {"application/text/x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content_type);
+    EXPECT_EQ(declares_text(c.content_type), c.text);
+  }
+}
+
 }  // namespace

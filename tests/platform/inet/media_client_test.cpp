@@ -195,17 +195,17 @@ TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
     MediaHead head;
   };
   const Case cases[] = {
-      {"the whole body", {}, {}, {}, {200, 10'000, "\"v7\"", version.last_modified, ""}},
+      {"the whole body", {}, {}, {}, {200, 10'000, "\"v7\"", version.last_modified, "", "audio/mpeg"}},
       {"the rest of that version",
        {.first_byte = 4'000, .if_range = "\"v7\""},
        "bytes=4000-",
        "\"v7\"",
-       {206, 6'000, "\"v7\"", version.last_modified, "bytes 4000-9999/10000"}},
+       {206, 6'000, "\"v7\"", version.last_modified, "bytes 4000-9999/10000", "audio/mpeg"}},
       {"the rest of another version",
        {.first_byte = 4'000, .if_range = "\"v6\""},
        "bytes=4000-",
        "\"v6\"",
-       {200, 10'000, "\"v7\"", version.last_modified, ""}},
+       {200, 10'000, "\"v7\"", version.last_modified, "", "audio/mpeg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +234,7 @@ TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
     EXPECT_EQ(heads[0].etag, c.head.etag);
     EXPECT_EQ(heads[0].last_modified, c.head.last_modified);
     EXPECT_EQ(heads[0].content_range, c.head.content_range);
+    EXPECT_EQ(heads[0].content_type, c.head.content_type);
     const RecordedRequest sent = server.last_request();
     EXPECT_EQ(sent.header("Range"), c.sent_range);
     EXPECT_EQ(sent.header("If-Range"), c.sent_if_range);
