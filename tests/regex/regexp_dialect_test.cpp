@@ -2,7 +2,6 @@
 // Linux our own component, on Windows the system's. One table for both, so that both speak
 // the same pattern dialect, that of VBScript 5.5 and JScript.
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,7 +9,7 @@
 
 #include "regex/automation.h"
 #include "tests/platform/com/balanced_runtime.h"
-#include "tests/regex/wine_detection.h"
+#include "tests/support/wine_differences.h"
 
 namespace {
 
@@ -106,10 +105,7 @@ struct MatchCase {
 void expect_rows(std::initializer_list<MatchCase> cases) {
   for (const MatchCase& row : cases) {
     SCOPED_TRACE(row.name);
-    if (row.wine_differs != nullptr && running_under_wine()) {
-      std::printf("[  SKIPPED ] row \"%s\": %s\n", row.name, row.wine_differs);
-      continue;
-    }
+    if (skipped_under_wine(row.name, row.wine_differs)) continue;
     EXPECT_EQ(execute(row.pattern, row.subject, row.settings), row.expected);
   }
 }

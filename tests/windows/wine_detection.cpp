@@ -1,5 +1,5 @@
 // Apart from the tests that use it: <windows.h> and our own platform types do not meet.
-#include "tests/regex/wine_detection.h"
+#include "tests/support/wine_differences.h"
 
 #include <windows.h>
 
