@@ -41,7 +41,9 @@ class RegexObject {
   Text match_text(std::int32_t match_no, std::int32_t* position = nullptr) const;
   // The text group `submatch_no` of match `match_no` captured; empty for a group that did
   // not take part. `position`, when given, receives the 0-based byte offset of the capture
-  // in the subject, -1 when the match or the group does not exist or did not take part.
+  // in the subject, -1 when the match or the group does not exist or did not take part, and
+  // -1 as well where the component does not say where its groups start (Windows' own has no
+  // FirstIndex on its SubMatches; our Linux component has).
   Text submatch_text(std::int32_t match_no, std::int32_t submatch_no,
                      std::int32_t* position = nullptr) const;
   // The number of groups of the first match; 0 without a match.

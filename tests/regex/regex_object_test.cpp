@@ -1,3 +1,7 @@
+// RegexObject over "VBScript.RegExp": on Linux our own component, on Windows the system's. One
+// table for both: matches, their texts and byte positions, group texts, replacing, and the
+// object's life. Where groups start only our component says (tests/regex/
+// regex_object_stand_in_test.cpp).
 #include "regex/regex_object.h"
 
 #include <climits>
@@ -6,7 +10,7 @@
 #include <vector>
 
 #include "tests/platform/com/balanced_runtime.h"
-#include "tests/regex/recording_component.h"
+#include "tests/regex/create_switches.h"
 #include "text/literal.h"
 
 namespace {
@@ -15,18 +19,6 @@ class RegexObjectTest : public BalancedRuntimeTest {};
 
 Text gbk(std::u8string_view text) {
   return gbk_literal(text);
-}
-
-struct Switches {
-  std::optional<bool> case_sensitive = std::nullopt;
-  std::optional<bool> multiline = std::nullopt;
-  std::optional<bool> global = std::nullopt;
-  std::optional<bool> quote_placeholder = std::nullopt;
-};
-
-bool run(RegexObject& regex, const Text& pattern, const Text& subject, const Switches& s) {
-  return regex.create(pattern, subject, s.case_sensitive, s.multiline, s.global,
-                      s.quote_placeholder);
 }
 
 struct Found {
@@ -40,7 +32,7 @@ struct Found {
 
 struct ExpectedMatch {
   Found match;
-  std::vector<Found> groups;
+  std::vector<Text> groups;  // empty for a group that did not take part
 };
 
 struct MatchCase {
@@ -64,9 +56,9 @@ void expect_matches(const MatchCase& row) {
     match.text = regex.match_text(match_no, &match.position);
     EXPECT_EQ(match, row.expected[m].match) << "match " << match_no;
     for (std::size_t g = 0; g < row.expected[m].groups.size(); ++g) {
-      Found group{"", -99};
-      group.text = regex.submatch_text(match_no, static_cast<std::int32_t>(g + 1), &group.position);
-      EXPECT_EQ(group, row.expected[m].groups[g]) << "match " << match_no << " group " << g + 1;
+      EXPECT_EQ(regex.submatch_text(match_no, static_cast<std::int32_t>(g + 1)),
+                row.expected[m].groups[g])
+          << "match " << match_no << " group " << g + 1;
     }
   }
 }
@@ -80,10 +72,17 @@ TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
        gbk(u8"价格abc"),
        {},
        {{{"abc", 4}, {}}}},
+      // Text crosses as GB18030 whatever the system's ANSI code page.
+      {"a double-byte character is one character",
+       ".",
+       gbk(u8"价a"),
+       {},
+       {{{gbk(u8"价"), 0}, {}}, {{"a", 2}, {}}}},
       {"four-byte character before the match", "x", "\x95\x32\x82\x36x", {}, {{{"x", 4}, {}}}},
       {"second of two adjacent matches", "aa", "aaaa", {}, {{{"aa", 0}, {}}, {{"aa", 2}, {}}}},
       {"case respected on request", "Aa", "aAa", {.case_sensitive = true}, {{{"Aa", 1}, {}}}},
       {"case ignored by default", "ABC", "xabc", {}, {{{"abc", 1}, {}}}},
+      {"every match, case ignored", "AA", "aAaa", {}, {{{"aA", 0}, {}}, {{"aa", 2}, {}}}},
       {"first match only", "a", "aa", {.global = false}, {{{"a", 0}, {}}}},
       {"multi-line by default", "^b", "a\nb", {}, {{{"b", 2}, {}}}},
       {"single-line on request", "^b", "a\nb", {.multiline = false}, {}},
@@ -93,18 +92,18 @@ TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
        "ab(ab)",
        "xabab",
        {},
-       {{{"abab", 1}, {{"ab", 3}}}}},
-      {"group that did not take part", "(x)?(b)", "ab", {}, {{{"b", 1}, {{"", -1}, {"b", 1}}}}},
+       {{{"abab", 1}, {"ab"}}}},
+      {"group that did not take part", "(x)?(b)", "ab", {}, {{{"b", 1}, {"", "b"}}}},
       {"Chinese pattern and group",
        gbk(u8"格(a)"),
        gbk(u8"价格abc"),
        {},
-       {{{gbk(u8"格a"), 2}, {{"a", 4}}}}},
+       {{{gbk(u8"格a"), 2}, {"a"}}}},
       {"quote placeholder",
        gbk(u8"=#引号(\\w+)#引号"),
        "a=\"bc\"",
        {.quote_placeholder = true},
-       {{{"=\"bc\"", 1}, {{"bc", 3}}}}},
+       {{{"=\"bc\"", 1}, {"bc"}}}},
       {"quote placeholder left as written",
        gbk(u8"#引号"),
        gbk(u8"\"#引号"),
@@ -114,18 +113,17 @@ TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
        "<meta.+?charset=[^\\w]?([-\\w]+)",
        "<head><meta charset=\"utf-8\"><title>",
        {},
-       {{{"<meta charset=\"utf-8", 6}, {{"utf-8", 21}}}}},
+       {{{"<meta charset=\"utf-8", 6}, {"utf-8"}}}},
       {"charset of an http-equiv meta tag",
        "<meta.+?charset=[^\\w]?([-\\w]+)",
        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GBK\">",
        {},
-       {{{"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GBK", 0},
-         {{"GBK", 60}}}}},
+       {{{"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GBK", 0}, {"GBK"}}}},
       {"charset declared after 1024 bytes",
        "<meta.+?charset=[^\\w]?([-\\w]+)",
        gbk(u8"<title>价格</title>") + filler + "<meta charset=big5>",
        {},
-       {{{"<meta charset=big5", 1119}, {{"big5", 1133}}}}},
+       {{{"<meta charset=big5", 1119}, {"big5"}}}},
   };
   for (const MatchCase& row : cases) expect_matches(row);
 }
@@ -135,7 +133,7 @@ TEST_F(RegexObjectTest, MatchesGroupsCountsAndBytePositions) {
 TEST_F(RegexObjectTest, PositionsCountTheSubjectsOwnBytesAfterUndecodableBytes) {
   const MatchCase cases[] = {
       {"stray lead byte before the match", "abc", "\xAD<abc", {}, {{{"abc", 2}, {}}}},
-      {"bytes that lead nothing", "b(c)", Text("\xFF\xFF") + "abc", {}, {{{"bc", 3}, {{"c", 4}}}}},
+      {"bytes that lead nothing", "b(c)", Text("\xFF\xFF") + "abc", {}, {{{"bc", 3}, {"c"}}}},
       {"0x80 after a double-byte character",
        "abc",
        gbk(u8"价") + "\x80 abc",
@@ -144,6 +142,24 @@ TEST_F(RegexObjectTest, PositionsCountTheSubjectsOwnBytesAfterUndecodableBytes) 
       {"matches on both sides of a bad byte", "a", "a\xFF;a", {}, {{{"a", 0}, {}}, {{"a", 3}, {}}}},
   };
   for (const MatchCase& row : cases) expect_matches(row);
+}
+
+TEST_F(RegexObjectTest, PatternReadsBackAsWritten) {
+  const struct {
+    const char* name;
+    Text pattern;
+    Switches switches;
+    Text expected;
+  } rows[] = {
+      {"Chinese pattern", gbk(u8"格(a)"), {}, gbk(u8"格(a)")},
+      {"quote placeholder", gbk(u8"=#引号(\\w+)"), {.quote_placeholder = true}, "=\"(\\w+)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RegexObject regex;
+    ASSERT_TRUE(run(regex, row.pattern, "subject", row.switches));
+    EXPECT_EQ(regex.get_pattern(), row.expected);
+  }
 }
 
 TEST_F(RegexObjectTest, NumbersOutsideTheMatchesAndGroupsGiveNothing) {
@@ -182,62 +198,12 @@ TEST_F(RegexObjectTest, RejectedPatternLeavesNoMatches) {
   EXPECT_EQ(regex.replace_matches("b"), "") << "Replace fails as well";
 }
 
-TEST_F(RegexObjectTest, MissingComponentLeavesEverythingEmpty) {
-  ScopedClassRegistration unavailable(u"VBScript.RegExp", [] { return ComPtr<IDispatch>(); });
-  RegexObject regex;
-  EXPECT_FALSE(regex.create("a", "abc"));
-  EXPECT_EQ(regex.get_pattern(), "");
-  EXPECT_EQ(regex.match_count(), 0);
-  EXPECT_EQ(regex.submatch_count(), 0);
-  std::int32_t position = -99;
-  EXPECT_EQ(regex.match_text(1, &position), "");
-  EXPECT_EQ(position, -1);
-  EXPECT_EQ(regex.replace_matches("x"), "");
-}
-
 TEST_F(RegexObjectTest, ObjectBeforeAnyCreateReadsEmpty) {
   RegexObject regex;
   EXPECT_EQ(regex.get_pattern(), "");
   EXPECT_EQ(regex.match_count(), 0);
   EXPECT_EQ(regex.match_text(1), "");
   EXPECT_EQ(regex.replace_matches(), "");
-}
-
-struct SettingsCase {
-  const char* name;
-  Switches switches;
-  std::vector<RecordedCall> expected;
-};
-
-RecordedCall put(std::u16string name, std::u16string value) {
-  return {std::move(name), DISPATCH_PROPERTYPUT, {std::move(value)}};
-}
-
-TEST_F(RegexObjectTest, CreateWritesTheSettingsInOrder) {
-  const RecordedCall execute{u"Execute", DISPATCH_METHOD, {u"subject"}};
-  const SettingsCase cases[] = {
-      {"every switch left out",
-       {},
-       {put(u"IgnoreCase", u"-1"), put(u"Multiline", u"-1"), put(u"Singleline", u"-1"),
-        put(u"Global", u"-1"), put(u"Pattern", u"p#\u5f15\u53f7"), execute}},
-      {"switches supplied as false",
-       {.case_sensitive = false, .multiline = false, .global = false, .quote_placeholder = false},
-       {put(u"IgnoreCase", u"-1"), put(u"Multiline", u"0"), put(u"Singleline", u"-1"),
-        put(u"Global", u"0"), put(u"Pattern", u"p#\u5f15\u53f7"), execute}},
-      {"switches supplied as true",
-       {.case_sensitive = true, .multiline = true, .global = true, .quote_placeholder = true},
-       {put(u"IgnoreCase", u"0"), put(u"Multiline", u"-1"), put(u"Singleline", u"-1"),
-        put(u"Global", u"-1"), put(u"Pattern", u"p\""), execute}},
-  };
-  for (const SettingsCase& row : cases) {
-    SCOPED_TRACE(row.name);
-    std::vector<RecordedCall> log;
-    ScopedRecordingComponent recorder(u"VBScript.RegExp", log);
-    RegexObject regex;
-    // The recording component's Execute gives no collection.
-    EXPECT_FALSE(run(regex, gbk(u8"p#引号"), "subject", row.switches));
-    EXPECT_EQ(log, row.expected);
-  }
 }
 
 TEST_F(RegexObjectTest, ReplaceMatchesLeavesTheObjectAsItWas) {
@@ -251,6 +217,7 @@ TEST_F(RegexObjectTest, ReplaceMatchesLeavesTheObjectAsItWas) {
       {"left out", "\\d", std::nullopt, gbk(u8"价ab")},
       {"plain", "\\d", "#", gbk(u8"价a#b#")},
       {"group", "(\\d)", "<$1>", gbk(u8"价a<1>b<2>")},
+      {"groups swapped", "(\\w)(\\d)", "$2$1", gbk(u8"价1a2b")},
       {"whole match", "[a-z]\\d", "[$&]", gbk(u8"价[a1][b2]")},
       {"Chinese replacement", "\\d", gbk(u8"格"), gbk(u8"价a格b格")},
   };
