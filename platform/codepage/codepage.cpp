@@ -20,52 +20,80 @@
 //   lead byte survives. A truncated sequence at the very end becomes one U+FFFD.
 // - UTF-16 to narrow: a character the code page cannot hold becomes the default character
 //   ("?", or the first byte of the caller's default character), a surrogate pair counting as
-//   one character; an unpaired surrogate becomes the default character as well.
+//   one character; an unpaired surrogate becomes the default character as well. UTF-8 has no
+//   default character: an unpaired surrogate becomes U+FFFD there, and a call that passes a
+//   default character, or asks whether one was used, fails, as on Windows.
 // Flags are accepted and ignored: the conversions never compose or decompose characters.
 
 namespace {
 
-enum class Charset { gbk, gb18030, utf8 };
+// How a charset's bytes make characters, for measuring a sequence that cannot be decoded.
+enum class Encoding { single_byte, double_byte, gb18030, utf8 };
 enum class Direction { to_wide, from_wide };
 
+struct Charset {
+  UINT code_page;
+  const char* iconv_name;
+  Encoding encoding;
+};
+
+// The code pages converted here, with glibc's names for them: the Chinese ones the program
+// names, UTF-8, and those the page recoding names for the charsets a page may declare.
+constexpr Charset charsets[] = {
+    {CP_GB18030, "GB18030", Encoding::gb18030},
+    {CP_GBK, "CP936", Encoding::double_byte},
+    {CP_UTF8, "UTF-8", Encoding::utf8},
+    {932, "CP932", Encoding::double_byte},
+    {949, "CP949", Encoding::double_byte},
+    {950, "CP950", Encoding::double_byte},
+    {20932, "EUC-JP", Encoding::double_byte},
+    {51949, "EUC-KR", Encoding::double_byte},
+    {874, "CP874", Encoding::single_byte},
+    {1250, "CP1250", Encoding::single_byte},
+    {1251, "CP1251", Encoding::single_byte},
+    {1252, "CP1252", Encoding::single_byte},
+    {1253, "CP1253", Encoding::single_byte},
+    {1254, "CP1254", Encoding::single_byte},
+    {1255, "CP1255", Encoding::single_byte},
+    {1256, "CP1256", Encoding::single_byte},
+    {1257, "CP1257", Encoding::single_byte},
+    {1258, "CP1258", Encoding::single_byte},
+    {28591, "ISO-8859-1", Encoding::single_byte},
+    {28592, "ISO-8859-2", Encoding::single_byte},
+    {28593, "ISO-8859-3", Encoding::single_byte},
+    {28594, "ISO-8859-4", Encoding::single_byte},
+    {28595, "ISO-8859-5", Encoding::single_byte},
+    {28596, "ISO-8859-6", Encoding::single_byte},
+    {28597, "ISO-8859-7", Encoding::single_byte},
+    {28598, "ISO-8859-8", Encoding::single_byte},
+    {28599, "ISO-8859-9", Encoding::single_byte},
+    {28603, "ISO-8859-13", Encoding::single_byte},
+    {28605, "ISO-8859-15", Encoding::single_byte},
+};
+constexpr std::size_t charset_count = std::size(charsets);
+
 constexpr const char* wide_charset = "UTF-16LE";
-constexpr std::string_view replacement_character{"\xFD\xFF", 2};  // U+FFFD, little-endian
+constexpr std::string_view replacement_character{"\xFD\xFF", 2};         // U+FFFD, little-endian
+constexpr std::string_view utf8_replacement_character = "\xEF\xBF\xBD";  // U+FFFD
 
-std::optional<Charset> charset_of(UINT code_page) {
-  switch (code_page) {
-    case CP_GBK:
-      return Charset::gbk;
-    case CP_ACP:
-    case CP_GB18030:
-      return Charset::gb18030;
-    case CP_UTF8:
-      return Charset::utf8;
-    default:
-      return std::nullopt;
+// The index in `charsets` of the code page; CP_ACP is GB18030.
+std::optional<std::size_t> charset_of(UINT code_page) {
+  const UINT named = code_page == CP_ACP ? CP_GB18030 : code_page;
+  for (std::size_t index = 0; index < charset_count; ++index) {
+    if (charsets[index].code_page == named) return index;
   }
-}
-
-const char* iconv_name(Charset charset) {
-  switch (charset) {
-    case Charset::gbk:
-      return "CP936";
-    case Charset::gb18030:
-      return "GB18030";
-    case Charset::utf8:
-      return "UTF-8";
-  }
-  return nullptr;
+  return std::nullopt;
 }
 
 // The thread's converter for one charset and direction, opened on first use and kept for the
 // life of the thread; its shift state is reset for the caller. Null when it cannot be opened.
-iconv_t converter(Charset charset, Direction direction) {
-  static thread_local std::array<IconvHandle, 6> converters;
-  IconvHandle& handle =
-      converters[static_cast<std::size_t>(charset) * 2 + static_cast<std::size_t>(direction)];
+iconv_t converter(std::size_t charset, Direction direction) {
+  static thread_local std::array<IconvHandle, charset_count * 2> converters;
+  IconvHandle& handle = converters[charset * 2 + static_cast<std::size_t>(direction)];
   if (!handle.is_open()) {
-    handle = direction == Direction::to_wide ? IconvHandle(wide_charset, iconv_name(charset))
-                                             : IconvHandle(iconv_name(charset), wide_charset);
+    const char* name = charsets[charset].iconv_name;
+    handle = direction == Direction::to_wide ? IconvHandle(wide_charset, name)
+                                             : IconvHandle(name, wide_charset);
     if (!handle.is_open()) return nullptr;
   }
   iconv(handle.get(), nullptr, nullptr, nullptr, nullptr);
@@ -81,9 +109,11 @@ bool is_second_byte(unsigned char byte) {
 }
 
 // How many bytes of narrow input an undecodable sequence at `in` spans.
-std::size_t undecodable_span(const unsigned char* in, std::size_t left, Charset charset) {
-  if (charset == Charset::utf8 || in[0] < 0x80 || left < 2) return 1;
-  if (charset == Charset::gb18030 && left >= 4 && in_range(in[1], 0x30, 0x39) &&
+std::size_t undecodable_span(const unsigned char* in, std::size_t left, Encoding encoding) {
+  if (encoding == Encoding::single_byte || encoding == Encoding::utf8 || in[0] < 0x80 || left < 2) {
+    return 1;
+  }
+  if (encoding == Encoding::gb18030 && left >= 4 && in_range(in[1], 0x30, 0x39) &&
       in_range(in[2], 0x81, 0xFE) && in_range(in[3], 0x30, 0x39)) {
     return 4;
   }
@@ -91,7 +121,7 @@ std::size_t undecodable_span(const unsigned char* in, std::size_t left, Charset 
 }
 
 // How many bytes of UTF-16LE input an unmappable character at `in` spans.
-std::size_t unmappable_span(const unsigned char* in, std::size_t left, Charset) {
+std::size_t unmappable_span(const unsigned char* in, std::size_t left, Encoding) {
   if (left < 4) return 2;
   const auto first = static_cast<char16_t>(in[0] | in[1] << 8);
   const auto second = static_cast<char16_t>(in[2] | in[3] << 8);
@@ -143,12 +173,12 @@ class Output {
 
 enum class Outcome { done, buffer_too_small, failed };
 
-using SpanRule = std::size_t (*)(const unsigned char* in, std::size_t left, Charset charset);
+using SpanRule = std::size_t (*)(const unsigned char* in, std::size_t left, Encoding encoding);
 
 struct Substitution {
   std::string_view bytes;  // written in place of what cannot be converted
   SpanRule span;           // how much input that covers
-  Charset charset;
+  Encoding encoding;
 };
 
 // Converts all of `in` into `out`, writing the substitute for every sequence that cannot be
@@ -175,7 +205,7 @@ Outcome transcode(iconv_t descriptor, std::string_view& in, Output& out,
     const std::size_t skipped =
         errno == EINVAL ? in_left
                         : substitution.span(reinterpret_cast<const unsigned char*>(in_cursor),
-                                            in_left, substitution.charset);
+                                            in_left, substitution.encoding);
     if (!out.put(substitution.bytes)) return stop(Outcome::buffer_too_small);
     substituted = true;
     in_cursor += skipped;
@@ -219,11 +249,12 @@ std::size_t wide_length_with_terminator(const char16_t* wide) {
 }
 
 // The thread's converter for a call, or null with ERROR_INVALID_PARAMETER for an unknown code
-// page, bad sizes or a converter that cannot be opened.
+// page, bad sizes or a converter that cannot be opened. `charset` receives the code page's
+// index in `charsets`.
 iconv_t converter_for_call(UINT code_page, Direction direction, const void* source,
                            int source_length, const void* target, int target_length,
-                           Charset& charset) {
-  const std::optional<Charset> known = charset_of(code_page);
+                           std::size_t& charset) {
+  const std::optional<std::size_t> known = charset_of(code_page);
   const bool sizes_valid = source != nullptr && source_length != 0 && source_length >= -1 &&
                            target_length >= 0 && (target_length == 0 || target != nullptr);
   iconv_t descriptor = known && sizes_valid ? converter(*known, direction) : nullptr;
@@ -239,7 +270,7 @@ iconv_t converter_for_call(UINT code_page, Direction direction, const void* sour
 
 int MultiByteToWideChar(UINT code_page, DWORD /*flags*/, const char* multi_byte,
                         int multi_byte_length, char16_t* wide, int wide_length) {
-  Charset charset;
+  std::size_t charset = 0;
   iconv_t descriptor = converter_for_call(code_page, Direction::to_wide, multi_byte,
                                           multi_byte_length, wide, wide_length, charset);
   if (descriptor == nullptr) return 0;
@@ -248,37 +279,46 @@ int MultiByteToWideChar(UINT code_page, DWORD /*flags*/, const char* multi_byte,
   bool substituted = false;
   return convert(descriptor, std::string_view(multi_byte, length), reinterpret_cast<char*>(wide),
                  static_cast<std::size_t>(wide_length) * sizeof(char16_t), sizeof(char16_t),
-                 Substitution{replacement_character, undecodable_span, charset}, substituted);
+                 Substitution{replacement_character, undecodable_span, charsets[charset].encoding},
+                 substituted);
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const char16_t* wide, int wide_length,
                         char* multi_byte, int multi_byte_length, const char* default_char,
                         BOOL* used_default_char) {
-  Charset charset;
+  std::size_t charset = 0;
   iconv_t descriptor = converter_for_call(code_page, Direction::from_wide, wide, wide_length,
                                           multi_byte, multi_byte_length, charset);
   if (descriptor == nullptr) return 0;
+  const Encoding encoding = charsets[charset].encoding;
+  // UTF-8 holds every character and has no default character to ask for.
+  if (encoding == Encoding::utf8 && (default_char != nullptr || used_default_char != nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   const std::size_t units =
       wide_length == -1 ? wide_length_with_terminator(wide) : static_cast<std::size_t>(wide_length);
-  const std::string_view substitute =
-      default_char != nullptr && *default_char != 0 ? std::string_view(default_char, 1) : "?";
+  const std::string_view substitute = encoding == Encoding::utf8 ? utf8_replacement_character
+                                      : default_char != nullptr && *default_char != 0
+                                          ? std::string_view(default_char, 1)
+                                          : "?";
   bool substituted = false;
   const int written = convert(
       descriptor, std::string_view(reinterpret_cast<const char*>(wide), units * sizeof(char16_t)),
       multi_byte, static_cast<std::size_t>(multi_byte_length), 1,
-      Substitution{substitute, unmappable_span, charset}, substituted);
+      Substitution{substitute, unmappable_span, encoding}, substituted);
   if (used_default_char != nullptr) *used_default_char = substituted ? TRUE : FALSE;
   return written;
 }
 
 bool is_valid_code_page(UINT code_page) {
-  const std::optional<Charset> known = charset_of(code_page);
+  const std::optional<std::size_t> known = charset_of(code_page);
   return code_page != CP_ACP && known && converter(*known, Direction::to_wide) != nullptr;
 }
 
 std::size_t narrow_length_of_wide_prefix(UINT code_page, std::string_view multi_byte,
                                          std::size_t wide_units) {
-  const std::optional<Charset> known = charset_of(code_page);
+  const std::optional<std::size_t> known = charset_of(code_page);
   iconv_t descriptor = known ? converter(*known, Direction::to_wide) : nullptr;
   if (descriptor == nullptr || wide_units == 0) return 0;
   // Room for exactly the units asked for: the conversion stops where they are complete.
@@ -286,7 +326,8 @@ std::size_t narrow_length_of_wide_prefix(UINT code_page, std::string_view multi_
   Output output(reinterpret_cast<char*>(prefix.data()), prefix.size() * sizeof(char16_t));
   std::string_view rest = multi_byte;
   bool substituted = false;
-  transcode(descriptor, rest, output, Substitution{replacement_character, undecodable_span, *known},
+  transcode(descriptor, rest, output,
+            Substitution{replacement_character, undecodable_span, charsets[*known].encoding},
             substituted);
   return multi_byte.size() - rest.size();
 }

@@ -3,11 +3,14 @@
 // MultiByteToWideChar and WideCharToMultiByte, over glibc iconv. On Windows they are the
 // system's own; what follows describes Linux.
 //
-// Supported code pages: 936 (GBK, glibc's CP936), 54936 (GB18030) and 65001 (UTF-8); CP_ACP, the
-// system ANSI code page, is GB18030. The program itself always names its code page: on Windows
-// CP_ACP follows the machine's locale. Undecodable input never stops a conversion: a byte sequence
-// that cannot be decoded becomes U+FFFD, a character the target code page cannot hold
-// becomes "?". Two-call protocol: with a zero output size the call returns the size needed,
+// Supported code pages: 936 (GBK, glibc's CP936), 54936 (GB18030), 65001 (UTF-8), and those the
+// page recoding names: 932, 949, 950, 20932, 51949, 874, 1250 to 1258 and the ISO-8859 ones
+// (28591 to 28599, 28603, 28605). CP_ACP, the system ANSI code page, is GB18030. The program
+// itself always names its code page: on Windows CP_ACP follows the machine's locale.
+// Undecodable input never stops a conversion: a byte sequence that cannot be decoded becomes
+// U+FFFD, a character the target code page cannot hold becomes "?" (an unpaired surrogate
+// becomes U+FFFD in UTF-8, where a default character may not be asked for).
+// Two-call protocol: with a zero output size the call returns the size needed,
 // and converting into a buffer of that size writes exactly that many units or bytes.
 // A source length of -1 means "up to and including the terminating zero".
 #include <cstddef>
