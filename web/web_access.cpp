@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/base/large_pages.h"
+#include "platform/base/last_error.h"
 #include "platform/winhttp/winhttp.h"
+#include "platform/winhttp/winhttp_failure.h"
 #include "text/bytes_ops.h"
 #include "text/conversion.h"
 #include "text/text_ops.h"
@@ -111,14 +113,21 @@ bool read_slice_into(const WinHttpFunctions& api, HINTERNET request, std::size_t
   return ok;
 }
 
+// How reading a body ended; after a failure what was read before stays in the body.
+enum class BodyEnd {
+  complete,
+  wait_failed,  // asking what is available failed: the body ends there, silently
+  read_failed,  // a read failed: the status text says so
+};
+
 // Reads the body to its end: room for what the interface reports available (for a body with
-// a Content-Length, all of it) is taken once, and that much is read in slices. Returns false
-// when a read failed (what was read before stays in `body`).
-bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
+// a Content-Length, all of it) is taken once, and that much is read in slices.
+BodyEnd read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& body) {
   std::string& bytes = body.bytes;
   for (;;) {
     DWORD available = 0;
-    if (!api.WinHttpQueryDataAvailable(request, &available) || available < 1) return true;
+    if (!api.WinHttpQueryDataAvailable(request, &available)) return BodyEnd::wait_failed;
+    if (available < 1) return BodyEnd::complete;
     if (bytes.size() + available > bytes.capacity()) {
       bytes.reserve(bytes.size() + available);
       prefer_large_pages(bytes.data(), bytes.capacity());
@@ -126,7 +135,7 @@ bool read_body(const WinHttpFunctions& api, HINTERNET request, ResponseBody& bod
     while (available > 0) {
       DWORD read = 0;
       const std::size_t size = std::min<std::size_t>(available, read_slice);
-      if (!read_slice_into(api, request, size, body, read)) return false;
+      if (!read_slice_into(api, request, size, body, read)) return BodyEnd::read_failed;
       if (read < size) break;
       available -= static_cast<DWORD>(size);
     }
@@ -152,8 +161,23 @@ class RequestPipeline {
   }
 
  private:
+  // Called right after the failed call, whose last-error code tells why.
   void fail(RequestFailure failure) {
+    tell_failure(failure);
     if (params_.status_text) *params_.status_text = status_message(failure);
+  }
+  void tell_failure(RequestFailure failure) {
+    if (params_.failure) *params_.failure = WebAccessFailure{failure, failure_reason(failure)};
+  }
+  static FailureReason failure_reason(RequestFailure failure) {
+    switch (failure) {
+      case RequestFailure::sending:
+      case RequestFailure::response:
+      case RequestFailure::reading:
+        return {.kind = winhttp_failure_kind(GetLastError())};
+      default:
+        return {};
+    }
   }
   bool failed(RequestFailure failure) {
     fail(failure);
@@ -175,7 +199,16 @@ class RequestPipeline {
     if (!open_handles(cracked) || !set_request_options() || !send_request()) return;
 
     ResponseBody response_body;
-    if (!read_body(*api_, handles_.request, response_body)) fail(RequestFailure::reading);
+    switch (read_body(*api_, handles_.request, response_body)) {
+      case BodyEnd::complete:
+        break;
+      case BodyEnd::wait_failed:
+        tell_failure(RequestFailure::reading);
+        break;
+      case BodyEnd::read_failed:
+        fail(RequestFailure::reading);
+        break;
+    }
     page_text = capture_response(*api_, handles_.request, std::move(response_body), params_,
                                  capture_objects_);
   }

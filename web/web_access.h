@@ -1,8 +1,19 @@
 #pragma once
 // One HTTP or HTTPS request, returned as page text.
 #include <cstdint>
+#include <optional>
 
+#include "platform/base/failure_reason.h"
 #include "text/types.h"
+#include "web/status_messages.h"
+
+// A stage of the request that failed, told beside the status text.
+struct WebAccessFailure {
+  RequestFailure stage;  // the stage whose message the status text was given
+  // Why, for the stages that wait on the server (sending, the response, reading); kind none
+  // for the others, whose message says it all.
+  FailureReason reason = {};
+};
 
 // The request's parameters, in call order. Every field but `address` may be left out
 // (designated initializers). The in-out and out parameters point at the caller's variables;
@@ -25,6 +36,10 @@ struct WebAccessParams {
   Text* redirect_address = nullptr;
   Text* status_text = nullptr;
   Bytes* returned_bytes = nullptr;
+  // Set when a stage failed, left as the caller passed it otherwise; also when waiting for
+  // more of the body failed, which ends the body without a status text, and after a read
+  // failure whose message the response's status line then replaced.
+  std::optional<WebAccessFailure>* failure = nullptr;
 };
 
 // The page text of the response; empty after any failure before the body was read, with

@@ -36,10 +36,21 @@ class ResumableTransfer {
         .head = [this](const MediaHead& head) { return take_head(head); },
     };
     const MediaFetchResult result = media_fetch(address, receiver, range_);
-    if (other_part_) forget_body();
-    last_broke_ = result.broke;
+    if (other_part_) {
+      // Asked to stop by this transfer itself: why the body is missing stays the earlier try's.
+      forget_body();
+    } else {
+      last_broke_ = result.broke();
+      failure_ = result.responded && !is_success(result.status)
+                     ? FailureReason{.kind = FailureKind::http_status, .http_status = result.status}
+                     : result.failure;
+    }
     return result.responded && is_success(result.status) && result.complete;
   }
+
+  // Why the last try that counts did not bring the body: an error status as the kind
+  // http_status, otherwise what the media client said; stopped when a wait was stopped.
+  const FailureReason& failure() const { return failure_; }
 
   // Whether another try may bring the rest: the body broke off, or the server sent a part
   // that does not continue it.
@@ -49,7 +60,10 @@ class ResumableTransfer {
   bool wait(std::chrono::milliseconds delay) {
     const auto end = std::chrono::steady_clock::now() + delay;
     for (;;) {
-      if (!tell_progress()) return false;
+      if (!tell_progress()) {
+        failure_ = {.kind = FailureKind::stopped};
+        return false;
+      }
       const auto now = std::chrono::steady_clock::now();
       if (now >= end) return true;
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wait_step, end - now));
@@ -105,18 +119,21 @@ class ResumableTransfer {
   MediaRange range_;                // what the try in progress asked for
   bool other_part_ = false;         // the try got a part that does not continue the body
   bool last_broke_ = false;
+  FailureReason failure_;
   bool sink_stopped_ = false;
 };
 
 }  // namespace
 
 bool receive_media(std::string_view address, const MediaReceiver& sink,
-                   const StartOver& start_over) {
+                   const StartOver& start_over, FailureReason* failure) {
   ResumableTransfer transfer(sink, start_over);
   const RetryDelays delays = media_retry_delays();
   for (std::size_t retry = 0;; ++retry) {
     if (transfer.fetch(address)) return true;
-    if (!transfer.worth_retrying() || retry == delays.size()) return false;
-    if (!transfer.wait(delays[retry])) return false;
+    if (!transfer.worth_retrying() || retry == delays.size() || !transfer.wait(delays[retry])) {
+      if (failure != nullptr) *failure = transfer.failure();
+      return false;
+    }
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/base/failure_reason.h"
 #include "platform/inet/media_client.h"
 
 // Tells the sink to drop every byte it took: the body comes again from its first byte.
@@ -22,6 +23,7 @@ using StartOver = std::function<void()>;
 //
 // True when the body was read to its end and the sink took all of it; false for an empty
 // or unusable address, a failed connection, an error status, a body that broke off once
-// more than it may be retried, a server too slow, or a sink that said stop.
+// more than it may be retried, a server too slow, or a sink that said stop. Then `failure`
+// (may be null) learns why the last try failed (an error status as the kind http_status).
 bool receive_media(std::string_view address, const MediaReceiver& sink,
-                   const StartOver& start_over);
+                   const StartOver& start_over, FailureReason* failure = nullptr);

@@ -32,3 +32,12 @@ bool ArrivalWatch::too_slow(Clock::time_point now) {
   // within it are never undercounted.
   return total_ - samples_.front().total < limits_.trickle_bytes;
 }
+
+FailureReason ArrivalWatch::why_too_slow(Clock::time_point now) const {
+  if (stalled(now)) {
+    return {.kind = FailureKind::stalled, .limit_ms = limits_.stall.count()};
+  }
+  return {.kind = FailureKind::trickle,
+          .limit_ms = limits_.trickle_window.count(),
+          .limit_bytes = limits_.trickle_bytes};
+}

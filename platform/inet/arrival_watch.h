@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/base/failure_reason.h"
+
 struct ArrivalLimits {
   std::chrono::milliseconds stall;           // gives up after this long without a byte
   std::chrono::milliseconds trickle_window;  // and when fewer than `trickle_bytes`
@@ -23,6 +25,8 @@ class ArrivalWatch {
   bool too_slow(Clock::time_point now);
   // True once nothing arrived for the stall limit.
   bool stalled(Clock::time_point now) const;
+  // Which limit a transfer that is too slow has passed: stalled or trickle, with the limit.
+  FailureReason why_too_slow(Clock::time_point now) const;
 
  private:
   struct Sample {

@@ -5,17 +5,15 @@
 #include <string>
 
 #include "platform/base/ascii_text.h"
+#include "platform/curl/curl_failure.h"
 #include "platform/curl/curl_handles.h"
 #include "platform/curl/curl_option_setter.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/curl/response_head.h"
 #include "platform/inet/media_client_testing.h"
+#include "platform/inet/media_request.h"
 
 namespace {
-
-constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// A server that does not answer gives up the fetch after this long.
-constexpr long connect_timeout_ms = 60000;
 
 // The process-wide handle, opened on the first fetch and closed when the process ends. It keeps
 // libcurl's connection cache between fetches.
@@ -31,6 +29,15 @@ MediaHandle& media_handle() {
 
 std::atomic<int> open_handles{0};
 
+MediaFetchResult failed(FailureKind kind) {
+  return {.failure = {.kind = kind}};
+}
+
+bool is_http_address(std::string_view address) {
+  return ascii_starts_with_ignoring_case(address, "http://") ||
+         ascii_starts_with_ignoring_case(address, "https://");
+}
+
 // The state of one fetch, seen by libcurl's callbacks.
 struct Fetch {
   const MediaReceiver& receiver;
@@ -39,8 +46,8 @@ struct Fetch {
   ResponseHeadTracker head{true};
   std::int64_t body_received = 0;
   std::int64_t body_length = -1;  // of the final response, when it declares one
-  bool receiver_stopped = false;  // the receiver or the progress said stop
-  bool stalled = false;           // nothing arrived for the stall limit
+  // Why a callback stopped the transfer, when one did.
+  FailureReason stopped_for = {};
 };
 
 // The value of the final response's header `name`; empty when it has none.
@@ -70,7 +77,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fet
   auto& fetch = *static_cast<Fetch*>(fetch_state);
   fetch.arrivals.arrived(size * count, ArrivalWatch::Clock::now());
   const auto step = fetch.head.add_line(std::string_view(data, size * count), fetch.easy);
-  if (step == ResponseHeadTracker::Step::refused_redirect) return 0;  // stops the transfer
+  if (step == ResponseHeadTracker::Step::refused_redirect) {
+    fetch.stopped_for.kind = FailureKind::redirect_failed;
+    return 0;  // stops the transfer
+  }
   if (step == ResponseHeadTracker::Step::final_head) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(fetch.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
@@ -78,7 +88,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fet
     }
     fetch.body_length = length;
     if (!take_head(fetch, fetch.head.status(), length)) {
-      fetch.receiver_stopped = true;
+      fetch.stopped_for.kind = FailureKind::stopped;
       return 0;
     }
   }
@@ -92,8 +102,9 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* fetch
   const bool taken =
       !fetch.receiver.receive ||
       fetch.receiver.receive(reinterpret_cast<const std::uint8_t*>(data), size * count);
-  if (!taken) fetch.receiver_stopped = true;
-  return taken ? size * count : 0;  // a short count makes libcurl stop with an error
+  if (taken) return size * count;
+  fetch.stopped_for.kind = FailureKind::stopped;
+  return 0;  // a short count makes libcurl stop with an error
 }
 
 // libcurl calls this as bytes move and about once a second while none do; a non-zero
@@ -102,21 +113,17 @@ int on_transfer_info(void* fetch_state, curl_off_t, curl_off_t, curl_off_t, curl
   auto& fetch = *static_cast<Fetch*>(fetch_state);
   const auto now = ArrivalWatch::Clock::now();
   if (fetch.arrivals.too_slow(now)) {
-    fetch.stalled = fetch.arrivals.stalled(now);
+    // Before its answer has begun, a server that sends nothing has not answered.
+    fetch.stopped_for = fetch.head.final_head_complete()
+                            ? fetch.arrivals.why_too_slow(now)
+                            : FailureReason{.kind = FailureKind::server_timeout};
     return 1;
   }
-  const bool go_on =
-      !fetch.receiver.progress || fetch.receiver.progress(fetch.body_received, fetch.body_length);
-  if (!go_on) fetch.receiver_stopped = true;
-  return go_on ? 0 : 1;
-}
-
-// Whether a transfer that ended with `result` broke off in the body for a reason of the
-// network's, not the receiver's.
-bool broke_off(const Fetch& fetch, CURLcode result) {
-  if (!fetch.head.final_head_complete() || fetch.receiver_stopped) return false;
-  return result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR ||
-         (result == CURLE_ABORTED_BY_CALLBACK && fetch.stalled);
+  if (fetch.receiver.progress && !fetch.receiver.progress(fetch.body_received, fetch.body_length)) {
+    fetch.stopped_for.kind = FailureKind::stopped;
+    return 1;
+  }
+  return 0;
 }
 
 // The request headers: "Accept", and for part of a body the range and its validator.
@@ -136,9 +143,9 @@ bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch
   set(CURLOPT_URL, address.c_str());
   set(CURLOPT_HTTPGET, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-  set(CURLOPT_USERAGENT, user_agent);
+  set(CURLOPT_USERAGENT, media_user_agent.data());  // a literal, so NUL-terminated
   set(CURLOPT_HTTPHEADER, headers.get());
-  set(CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(media_connect_timeout.count()));
   set(CURLOPT_NOPROGRESS, 0L);
   set(CURLOPT_XFERINFOFUNCTION, &on_transfer_info);
   set(CURLOPT_XFERINFODATA, &fetch);
@@ -154,31 +161,36 @@ bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch
 MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver,
                              const MediaRange& range) {
   const std::string address(url.substr(0, url.find('#')));
-  if (address.empty() || !curl_library_ready()) return {};
+  if (!is_http_address(address)) return failed(FailureKind::invalid_address);
+  if (!curl_library_ready()) return failed(FailureKind::other);
 
   MediaHandle& handle = media_handle();
   std::lock_guard lock(handle.mutex);
   if (!handle.easy) {
     handle.easy.reset(curl_easy_init());
-    if (!handle.easy) return {};
+    if (!handle.easy) return failed(FailureKind::other);
     ++open_handles;
   } else {
     curl_easy_reset(handle.easy.get());  // options of the last fetch go; connections stay
   }
   CurlSlist headers;
-  if (!request_headers(headers, range)) return {};
+  if (!request_headers(headers, range)) return failed(FailureKind::other);
 
   CURL* const easy = handle.easy.get();
   Fetch fetch{receiver, easy, ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
-  if (!configure(easy, address, secure, fetch, headers)) return {};
+  if (!configure(easy, address, secure, fetch, headers)) return failed(FailureKind::other);
   const CURLcode result = curl_easy_perform(easy);
 
   MediaFetchResult outcome;
   outcome.responded = fetch.head.final_head_complete();
   outcome.status = outcome.responded ? fetch.head.status() : 0;
   outcome.complete = outcome.responded && result == CURLE_OK;
-  outcome.broke = broke_off(fetch, result);
+  if (fetch.stopped_for.kind != FailureKind::none) {
+    outcome.failure = fetch.stopped_for;
+  } else {
+    outcome.failure.kind = curl_failure_kind(result, fetch.head.redirect_pending());
+  }
   return outcome;
 }
 

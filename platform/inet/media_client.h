@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/failure_reason.h"
+
 // Tells how far a body has come: the bytes of the final response's body received so far, and
 // its length when the server gave one (-1 otherwise). Called as bytes arrive and, on Linux,
 // about once a second while none do (on Windows only as bytes arrive); returning false stops
@@ -53,9 +55,18 @@ struct MediaFetchResult {
   bool responded = false;  // a final response arrived (its status line and headers)
   long status = 0;         // its status code; 0 without a response
   bool complete = false;   // the body was read to its end
-  // The body broke off before its end, with no receiver or progress saying stop: the
-  // connection was reset or closed early, or nothing arrived for the stall limit.
-  bool broke = false;
+  // Why the body was not read to its end (kind none when it was); an error status shows
+  // only in `status`, as the body of an error page may still be read.
+  FailureReason failure = {};
+
+  // The body broke off before its end for a reason of the network's, not because a receiver
+  // or progress said stop: the connection was reset or closed early, or nothing arrived for
+  // the stall limit. Fetching on may bring the rest.
+  bool broke() const {
+    return responded && (failure.kind == FailureKind::connection_broken ||
+                         failure.kind == FailureKind::cut_short ||
+                         failure.kind == FailureKind::stalled);
+  }
 };
 
 // Fetches `url` (UTF-8; http or https only; everything from the first "#" is dropped).

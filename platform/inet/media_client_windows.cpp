@@ -21,17 +21,14 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "platform/base/waiting_call_thread.h"
 #include "platform/inet/media_client.h"
 #include "platform/inet/media_client_testing.h"
+#include "platform/inet/media_request.h"
 
 namespace {
 
-constexpr const wchar_t* user_agent = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// A server that does not answer gives up the fetch after this long.
-constexpr DWORD connect_timeout_ms = 60000;
 constexpr DWORD read_buffer_size = 64 * 1024;
 
 struct InternetClose {
@@ -46,10 +43,12 @@ std::atomic<int> open_handles{0};
 class MediaSession {
  public:
   MediaSession()
-      : handle_(InternetOpenW(user_agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)) {
+      : handle_(
+            InternetOpenW(std::wstring(media_user_agent.begin(), media_user_agent.end()).c_str(),
+                          INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)) {
     if (!handle_) return;
     ++open_handles;
-    DWORD timeout = connect_timeout_ms;
+    DWORD timeout = static_cast<DWORD>(media_connect_timeout.count());
     InternetSetOptionW(handle_.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
   }
   ~MediaSession() {
@@ -78,6 +77,41 @@ std::wstring wide_from_utf8(std::string_view utf8) {
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   }
   return wide;
+}
+
+// What the WinINet error of a failed call means for the user.
+FailureKind failure_kind(DWORD error) {
+  switch (error) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      return FailureKind::name_not_resolved;
+    case ERROR_INTERNET_CANNOT_CONNECT:
+      return FailureKind::cannot_connect;
+    case ERROR_INTERNET_TIMEOUT:
+      return FailureKind::server_timeout;
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+      return FailureKind::certificate_untrusted;
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+      return FailureKind::secure_channel_failed;
+    case ERROR_HTTP_REDIRECT_FAILED:
+      return FailureKind::redirect_failed;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+      return FailureKind::bad_response;
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+    case ERROR_INTERNET_CONNECTION_RESET:
+      return FailureKind::connection_broken;
+    default:
+      return FailureKind::other;
+  }
+}
+
+FailureReason failure_of_last_call() {
+  return {.kind = failure_kind(GetLastError())};
 }
 
 // The parts of an address a request is built from.
@@ -163,49 +197,59 @@ void limit_waits(HINTERNET request, std::chrono::milliseconds stall) {
   }
 }
 
-enum class BodyEnd {
-  complete,
-  broke_off,  // a read failed or timed out (the stall limit), or the body ended short
-  given_up,   // the wait was given up, the server became too slow, or the receiver or the
-              // progress said stop
-};
-
-// Waits for what has arrived rather than for a full buffer, so slow pieces are seen: the
-// bytes ready to be read (0 at the end of the body), or how the body ended when the wait
-// failed (broke_off) or was given up.
-std::variant<DWORD, BodyEnd> wait_for_piece(HINTERNET request, WaitingCallThread& waits) {
-  const auto waited = waits.call([request] {
+// Waits for what has arrived rather than for a full buffer, so slow pieces are seen: whether
+// the wait succeeded and the bytes ready to be read (0 at the end of the body); nothing when
+// the wait was given up.
+std::optional<std::pair<BOOL, DWORD>> wait_for_piece(HINTERNET request, WaitingCallThread& waits) {
+  return waits.call([request] {
     DWORD available = 0;
     const BOOL ready = InternetQueryDataAvailable(request, &available, 0, 0);
     return std::pair(ready, available);
   });
-  if (!waited) return BodyEnd::given_up;
-  if (!waited->first) return BodyEnd::broke_off;
-  return waited->second;
 }
 
 // Reads the body to its end, handing each piece to the receiver and telling the progress.
-BodyEnd read_body(HINTERNET request, WaitingCallThread& waits, const MediaReceiver& receiver,
-                  std::int64_t length, ArrivalWatch& arrivals) {
+// Kind none when the whole body was read; otherwise why not: a read that failed or timed out
+// (the wait for a piece is bounded by the stall limit), a body that ended short of its
+// announced length, a server that became too slow, a wait given up, or a receiver or progress
+// that said stop.
+FailureReason read_body(HINTERNET request, WaitingCallThread& waits, const MediaReceiver& receiver,
+                        std::int64_t length, ArrivalWatch& arrivals) {
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[read_buffer_size]);
+  // A read that fails in the body is a connection that broke, unless it waited out the stall
+  // limit (the wait for a piece is bounded by it), whatever code the system then reports; the
+  // watch knows whether that limit was reached.
+  const auto read_failure = [&] {
+    const auto now = ArrivalWatch::Clock::now();
+    return arrivals.too_slow(now) ? arrivals.why_too_slow(now)
+                                  : FailureReason{.kind = FailureKind::connection_broken};
+  };
   std::int64_t received = 0;
   for (;;) {
-    const std::variant<DWORD, BodyEnd> available = wait_for_piece(request, waits);
-    if (const BodyEnd* end = std::get_if<BodyEnd>(&available)) return *end;
+    const auto waited = wait_for_piece(request, waits);
+    if (!waited) return {.kind = FailureKind::stopped};  // the wait was given up
+    if (!waited->first) return read_failure();
+    const DWORD available = waited->second;
     DWORD read = 0;
-    if (!InternetReadFile(request, buffer.get(),
-                          std::clamp<DWORD>(std::get<DWORD>(available), 1, read_buffer_size),
+    if (!InternetReadFile(request, buffer.get(), std::clamp<DWORD>(available, 1, read_buffer_size),
                           &read)) {
-      return BodyEnd::broke_off;
+      return read_failure();
     }
     // The end of the body: whole only when it holds all the bytes its length announced.
-    if (read == 0) return length < 0 || received == length ? BodyEnd::complete : BodyEnd::broke_off;
+    if (read == 0) {
+      if (length >= 0 && received != length) return {.kind = FailureKind::cut_short};
+      return {};
+    }
     const auto now = ArrivalWatch::Clock::now();
     arrivals.arrived(read, now);
     received += read;
-    if (receiver.receive && !receiver.receive(buffer.get(), read)) return BodyEnd::given_up;
-    if (arrivals.too_slow(now)) return BodyEnd::given_up;
-    if (receiver.progress && !receiver.progress(received, length)) return BodyEnd::given_up;
+    if (receiver.receive && !receiver.receive(buffer.get(), read)) {
+      return {.kind = FailureKind::stopped};
+    }
+    if (arrivals.too_slow(now)) return arrivals.why_too_slow(now);
+    if (receiver.progress && !receiver.progress(received, length)) {
+      return {.kind = FailureKind::stopped};
+    }
   }
 }
 
@@ -232,25 +276,25 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   MediaFetchResult result;
   const std::wstring wide_url = wide_from_utf8(url.substr(0, url.find('#')));
   Address address;
-  if (!crack(wide_url, address)) return result;
+  if (!crack(wide_url, address)) return {.failure = {.kind = FailureKind::invalid_address}};
 
   // One fetch at a time on the process's handle.
   static std::mutex fetch_mutex;
   const std::lock_guard lock(fetch_mutex);
   const HINTERNET session = media_session().get();
-  if (session == nullptr) return result;
+  if (session == nullptr) return {.failure = failure_of_last_call()};
 
   const InternetHandle connection(InternetConnectW(
       session, address.host.c_str(), address.port,
       address.user.empty() ? nullptr : address.user.c_str(),
       address.user.empty() ? nullptr : address.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return result;
+  if (!connection) return {.failure = failure_of_last_call()};
   const wchar_t* accept_types[] = {L"*/*", nullptr};
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
   if (address.secure) flags |= INTERNET_FLAG_SECURE;
   const InternetHandle request(HttpOpenRequestW(connection.get(), L"GET", address.path.c_str(),
                                                 L"HTTP/1.0", nullptr, accept_types, flags, 0));
-  if (!request) return result;
+  if (!request) return {.failure = failure_of_last_call()};
   const ArrivalLimits limits = media_client_arrival_limits();
   limit_waits(request.get(), limits.stall);
   WaitingCallThread waits;
@@ -259,17 +303,20 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
         return HttpSendRequestW(handle, headers.empty() ? nullptr : headers.c_str(),
                                 static_cast<DWORD>(headers.size()), nullptr, 0);
       });
-  if (!sent || !*sent) return result;
+  if (!sent) return {.failure = {.kind = FailureKind::stopped}};  // the wait was given up
+  if (!*sent) return {.failure = failure_of_last_call()};
 
   result.responded = true;
   result.status = static_cast<long>(header_number(request.get(), HTTP_QUERY_STATUS_CODE));
   const std::int64_t length = header_number(request.get(), HTTP_QUERY_CONTENT_LENGTH);
-  if (!take_head(request.get(), receiver, result.status, length)) return result;
+  if (!take_head(request.get(), receiver, result.status, length)) {
+    result.failure.kind = FailureKind::stopped;
+    return result;
+  }
   // The body's pace is watched from the moment the head is in.
   ArrivalWatch arrivals(limits, ArrivalWatch::Clock::now());
-  const BodyEnd end = read_body(request.get(), waits, receiver, length, arrivals);
-  result.complete = end == BodyEnd::complete;
-  result.broke = end == BodyEnd::broke_off;
+  result.failure = read_body(request.get(), waits, receiver, length, arrivals);
+  result.complete = result.failure.kind == FailureKind::none;
   return result;
 }
 

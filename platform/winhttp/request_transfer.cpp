@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/waiting_hook.h"
+#include "platform/curl/curl_failure.h"
 #include "platform/curl/curl_option_setter.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/winhttp/winhttp.h"
@@ -251,43 +252,28 @@ DWORD RequestTransfer::failure_code() const {
   if (cancelled_) return ERROR_WINHTTP_OPERATION_CANCELLED;
   if (timed_out_) return ERROR_WINHTTP_TIMEOUT;
   if (refused_redirect_) return ERROR_WINHTTP_REDIRECT_FAILED;
-  switch (result_) {
-    case CURLE_OK:
+  if (result_ == CURLE_OUT_OF_MEMORY) return ERROR_NOT_ENOUGH_MEMORY;
+  switch (curl_failure_kind(result_, head_->redirect_pending())) {
+    case FailureKind::none:
       return ERROR_SUCCESS;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
+    case FailureKind::name_not_resolved:
       return ERROR_WINHTTP_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT:
+    case FailureKind::cannot_connect:
       return ERROR_WINHTTP_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT:
+    case FailureKind::server_timeout:
       return ERROR_WINHTTP_TIMEOUT;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
+    case FailureKind::certificate_untrusted:
+      return ERROR_WINHTTP_SECURE_INVALID_CA;
+    case FailureKind::secure_channel_failed:
       return ERROR_WINHTTP_SECURE_FAILURE;
-    case CURLE_TOO_MANY_REDIRECTS:
+    case FailureKind::redirect_failed:
       return ERROR_WINHTTP_REDIRECT_FAILED;
-    case CURLE_UNSUPPORTED_PROTOCOL:  // a redirect to another scheme, or an HTTP/0.9 reply
-      return head_->redirect_pending() ? ERROR_WINHTTP_REDIRECT_FAILED
-                                       : ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_GOT_NOTHING:
-    case CURLE_BAD_CONTENT_ENCODING:
+    case FailureKind::bad_response:
       return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    case CURLE_PROXY:  // the proxy refused the tunnel
-      return ERROR_WINHTTP_CANNOT_CONNECT;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
+    case FailureKind::connection_broken:
+    case FailureKind::cut_short:
       // Before the request went out, the way to the server was never open.
       return head_sent_ ? ERROR_WINHTTP_CONNECTION_ERROR : ERROR_WINHTTP_CANNOT_CONNECT;
-    case CURLE_OUT_OF_MEMORY:
-      return ERROR_NOT_ENOUGH_MEMORY;
     default:
       return ERROR_WINHTTP_INTERNAL_ERROR;
   }

@@ -1,6 +1,7 @@
 // The loopback server the Windows tests under Wine talk to: it serves the routes of
-// tests/windows/loopback_routes.h on 127.0.0.1, prints "ORIGIN http://127.0.0.1:PORT" and runs
-// until SIGTERM or SIGINT.
+// tests/windows/loopback_routes.h on 127.0.0.1, and the media over HTTPS with an untrusted
+// certificate; prints "UNTRUSTED_ORIGIN https://127.0.0.1:PORT" and then
+// "ORIGIN http://127.0.0.1:PORT", and runs until SIGTERM or SIGINT.
 #include <pthread.h>
 
 #include <csignal>
@@ -107,6 +108,11 @@ int main() {
   server.route(std::string(routes::resumable_share_path),
                Response::ok(routes::share_page(server.origin(), routes::resumable_media_path),
                             "text/html"));
+  // The media again, over HTTPS with a certificate nobody trusts.
+  test_support::TestServer untrusted(test_support::TestServer::Scheme::https_untrusted);
+  untrusted.route(std::string(routes::media_path),
+                  Response::ok(routes::media_body(), "audio/mpeg"));
+  std::cout << "UNTRUSTED_ORIGIN " << untrusted.origin() << std::endl;
   std::cout << "ORIGIN " << server.origin() << std::endl;
 
   int received = 0;

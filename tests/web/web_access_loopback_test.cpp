@@ -1,6 +1,7 @@
 // web_access against the local test server: what arrives on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,11 +174,52 @@ TEST_F(WebAccessLoopback, EmptyOrMalformedAddressesFailAtCracking) {
   }
 }
 
-TEST_F(WebAccessLoopback, AnUnreachableServerFailsToSend) {
-  Text status;
-  // Port 1 on loopback: nothing listens there.
-  EXPECT_EQ(web_access({.address = "http://127.0.0.1:1/", .status_text = &status}), "");
-  EXPECT_EQ(status, gbk_literal(u8"711 发送请求失败!"));
+// The stage that failed and, where the server was waited on, why: beside the status text,
+// which keeps the stage's message.
+TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
+  TestServer untrusted(TestServer::Scheme::https_untrusted);
+  server.route("/stall", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
+  Response cut = Response::ok(std::string(1000, 'x'));
+  cut.drop_after_body_bytes = 300;
+  server.route("/cut", cut);
+  const std::uint16_t closed_port = test_support::unused_loopback_port();
+  struct Case {
+    const char* name;
+    std::string address;
+    RequestFailure stage;
+    FailureKind why;
+    const char8_t* status;
+  };
+  const Case cases[] = {
+      {"not an address", "no scheme", RequestFailure::url_cracking, FailureKind::none,
+       u8"701 解析URL地址失败!"},
+      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/",
+       RequestFailure::sending, FailureKind::cannot_connect, u8"711 发送请求失败!"},
+      {"no such name", "http://nonexistent.invalid/", RequestFailure::sending,
+       FailureKind::name_not_resolved, u8"711 发送请求失败!"},
+      {"untrusted certificate", untrusted.url("/"), RequestFailure::sending,
+       FailureKind::certificate_untrusted, u8"711 发送请求失败!"},
+      {"no answer", server.url("/stall"), RequestFailure::response, FailureKind::server_timeout,
+       u8"712 服务器未响应!"},
+      // The headers were read, so the status line's text replaces the read failure's message.
+      {"body cut short", server.url("/cut"), RequestFailure::reading,
+       FailureKind::connection_broken, u8"200 OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text status;
+    std::optional<WebAccessFailure> failure;
+    web_access(
+        {.address = c.address, .timeout_seconds = 1, .status_text = &status, .failure = &failure});
+    EXPECT_EQ(status, gbk_literal(c.status));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->stage, c.stage);
+    EXPECT_EQ(failure->reason.kind, c.why);
+  }
+  std::optional<WebAccessFailure> failure;
+  server.route("/page", Response::ok("page"));
+  EXPECT_EQ(web_access({.address = server.url("/page"), .failure = &failure}), "page");
+  EXPECT_FALSE(failure.has_value()) << "left as it was";
 }
 
 // A handler run by the pump starts a second request; it completes before the first does.

@@ -11,6 +11,13 @@ inline std::string loopback_origin() {
   return origin != nullptr ? origin : "";
 }
 
+// The same server's HTTPS origin whose certificate nobody trusts
+// ("https://127.0.0.1:PORT", from SONGSAVER_TEST_UNTRUSTED_ORIGIN); it serves the media.
+inline std::string untrusted_loopback_origin() {
+  const char* origin = std::getenv("SONGSAVER_TEST_UNTRUSTED_ORIGIN");
+  return origin != nullptr ? origin : "";
+}
+
 #define SKIP_WITHOUT_LOOPBACK_SERVER()                                                   \
   if (loopback_origin().empty()) {                                                       \
     GTEST_SKIP() << "SONGSAVER_TEST_ORIGIN is not set: no loopback server (run through " \

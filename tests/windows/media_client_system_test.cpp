@@ -87,7 +87,8 @@ TEST_F(SystemMediaClient, ABodyCutShortIsIncomplete) {
   const Fetched fetched = fetch(routes::cut_media_path);
   EXPECT_TRUE(fetched.result.responded);
   EXPECT_FALSE(fetched.result.complete);
-  EXPECT_TRUE(fetched.result.broke);
+  EXPECT_EQ(fetched.result.failure.kind, FailureKind::cut_short);
+  EXPECT_TRUE(fetched.result.broke());
   EXPECT_LE(fetched.body.size(), routes::cut_media_size);
 }
 
@@ -101,7 +102,7 @@ TEST_F(SystemMediaClient, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
   EXPECT_EQ(broken.head.status, 200);
   EXPECT_EQ(broken.head.etag, etag);
   EXPECT_FALSE(broken.result.complete);
-  EXPECT_TRUE(broken.result.broke);
+  EXPECT_TRUE(broken.result.broke());
 
   const Fetched resumed = fetch(routes::resumable_media_path, {}, rest);
   EXPECT_EQ(resumed.head.status, 206);
@@ -111,7 +112,7 @@ TEST_F(SystemMediaClient, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
   EXPECT_EQ(resumed.head.content_length,
             static_cast<std::int64_t>(media.size() - routes::resumable_media_break));
   EXPECT_TRUE(resumed.result.complete);
-  EXPECT_FALSE(resumed.result.broke);
+  EXPECT_FALSE(resumed.result.broke());
   EXPECT_TRUE(resumed.body == media.substr(routes::resumable_media_break));
 
   const std::string echo = fetch(routes::echo_path, {}, rest).body;
@@ -145,7 +146,8 @@ TEST_F(SystemMediaClient, ProgressFollowsEveryReadAndCanStopTheTransfer) {
   const Fetched stopped = fetch(routes::media_path, [](std::int64_t, std::int64_t) { return false; });
   EXPECT_TRUE(stopped.result.responded);
   EXPECT_FALSE(stopped.result.complete);
-  EXPECT_FALSE(stopped.result.broke);
+  EXPECT_EQ(stopped.result.failure.kind, FailureKind::stopped);
+  EXPECT_FALSE(stopped.result.broke());
   EXPECT_LT(stopped.body.size(), routes::media_body().size());
 }
 
@@ -159,9 +161,16 @@ TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncompleteWhileTheWaitingHookRu
     const char* name;
     std::string_view path;
     ArrivalLimits limits;
+    FailureReason why;
   } rows[] = {
-      {"stalled", routes::stalled_media_path, {milliseconds(1000), milliseconds(60000), 1}},
-      {"trickling", routes::trickling_media_path, {milliseconds(60000), milliseconds(1000), 1024}},
+      {"stalled",
+       routes::stalled_media_path,
+       {milliseconds(1000), milliseconds(60000), 1},
+       {.kind = FailureKind::stalled, .limit_ms = 1000}},
+      {"trickling",
+       routes::trickling_media_path,
+       {milliseconds(60000), milliseconds(1000), 1024},
+       {.kind = FailureKind::trickle, .limit_ms = 1000, .limit_bytes = 1024}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -170,6 +179,9 @@ TEST_F(SystemMediaClient, ASlowServerEndsTheFetchIncompleteWhileTheWaitingHookRu
     const Fetched fetched = fetch(row.path);
     EXPECT_TRUE(fetched.result.responded);
     EXPECT_FALSE(fetched.result.complete);
+    EXPECT_EQ(fetched.result.failure.kind, row.why.kind);
+    EXPECT_EQ(fetched.result.failure.limit_ms, row.why.limit_ms);
+    EXPECT_EQ(fetched.result.failure.limit_bytes, row.why.limit_bytes);
     EXPECT_LT(fetched.body.size(), routes::slow_media_size);
     EXPECT_LT(fetched.took, std::chrono::seconds(20)) << "the limit, not the server, ended it";
     // At least a second of waiting, in one wait or in many short ones, with the hook due
@@ -255,12 +267,28 @@ TEST_F(SystemMediaClient, ALargeSongIsFetchedWithOneHelperThread) {
   EXPECT_EQ(most_threads, threads_at_first_read);
 }
 
-TEST_F(SystemMediaClient, UnusableAddressesFetchNothing) {
-  for (const char* address : {"", "ftp://127.0.0.1/x", "no address", "http://127.0.0.1:1/x"}) {
-    SCOPED_TRACE(address);
-    const MediaFetchResult result = media_fetch(address, {});
+TEST_F(SystemMediaClient, UnusableAddressesFetchNothingAndTellWhy) {
+  const struct {
+    std::string address;
+    FailureKind why;
+  } rows[] = {
+      {"", FailureKind::invalid_address},
+      {"ftp://127.0.0.1/x", FailureKind::invalid_address},
+      {"no address", FailureKind::invalid_address},
+      {"http://127.0.0.1:1/x", FailureKind::cannot_connect},
+      {"http://nonexistent.invalid/x", FailureKind::name_not_resolved},
+      {untrusted_loopback_origin() + std::string(routes::media_path),
+       FailureKind::certificate_untrusted},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.address);
+    const auto start = std::chrono::steady_clock::now();
+    const MediaFetchResult result = media_fetch(row.address, {});
     EXPECT_FALSE(result.responded);
     EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failure.kind, row.why);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "fails at once, offline too";
   }
 }
 

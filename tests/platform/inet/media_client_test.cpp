@@ -144,15 +144,22 @@ TEST_F(MediaClientTest, StopsAtAFailedReadWithTheBytesReadSoFar) {
   const Received cut = fetch(server.url("/dropped"));
   EXPECT_TRUE(cut.result.responded);
   EXPECT_FALSE(cut.result.complete);
+  EXPECT_EQ(cut.result.failure.kind, FailureKind::cut_short);
   EXPECT_EQ(cut.body, std::string(15000, 'm'));
+
+  server.route("/hung-up", [](const RecordedRequest&, Exchange& exchange) { exchange.close(); });
+  const Received hung_up = fetch(server.url("/hung-up"));
+  EXPECT_FALSE(hung_up.result.responded);
+  EXPECT_EQ(hung_up.result.failure.kind, FailureKind::bad_response);
 
   const Received refused = fetch(server.url("/chunked"), 10000);  // the receiver says stop
   EXPECT_FALSE(refused.result.complete);
+  EXPECT_EQ(refused.result.failure.kind, FailureKind::stopped);
   EXPECT_EQ(refused.body.size(), 10000u);
   EXPECT_EQ(refused.expected_lengths, (std::vector<std::int64_t>{-1}));  // length unknown
 }
 
-TEST_F(MediaClientTest, GetsNoResponseFromUnusableAddresses) {
+TEST_F(MediaClientTest, GetsNoResponseFromUnusableAddressesAndTellsWhy) {
   TestServer untrusted(TestServer::Scheme::https_untrusted);
   TestServer secure(TestServer::Scheme::https);
   secure.route("/m", Response::ok("secure media"));
@@ -160,26 +167,34 @@ TEST_F(MediaClientTest, GetsNoResponseFromUnusableAddresses) {
   struct Case {
     const char* name;
     std::string url;
+    FailureKind why;
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"not an address", "no address here"},
-      {"other scheme", "ftp://127.0.0.1/m.mp3"},
-      {"only a fragment", "#http://127.0.0.1/"},
-      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/m.mp3"},
-      {"untrusted certificate", untrusted.url("/m")},
+      {"empty", "", FailureKind::invalid_address},
+      {"not an address", "no address here", FailureKind::invalid_address},
+      {"other scheme", "ftp://127.0.0.1/m.mp3", FailureKind::invalid_address},
+      {"only a fragment", "#http://127.0.0.1/", FailureKind::invalid_address},
+      {"nobody listening", "http://127.0.0.1:" + std::to_string(closed_port) + "/m.mp3",
+       FailureKind::cannot_connect},
+      {"no such name", "http://nonexistent.invalid/m.mp3", FailureKind::name_not_resolved},
+      {"untrusted certificate", untrusted.url("/m"), FailureKind::certificate_untrusted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
     const Received received = fetch(c.url);
     EXPECT_FALSE(received.result.responded);
     EXPECT_EQ(received.result.status, 0);
     EXPECT_FALSE(received.result.complete);
+    EXPECT_EQ(received.result.failure.kind, c.why);
     EXPECT_EQ(received.body, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "fails at once, offline too";
   }
   EXPECT_EQ(untrusted.request_count(), 0u);
   // The one handle still fetches after all those failures.
-  EXPECT_EQ(fetch(secure.url("/m")).body, "secure media");
+  const Received fetched = fetch(secure.url("/m"));
+  EXPECT_EQ(fetched.body, "secure media");
+  EXPECT_EQ(fetched.result.failure.kind, FailureKind::none);
 }
 
 TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
@@ -275,7 +290,7 @@ TEST_F(MediaClientTest, TellsABodyThatBrokeOffFromOneThatWasStopped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const Received received = fetch(server.url(c.path), c.receiver_limit);
-    EXPECT_EQ(received.result.broke, c.broke);
+    EXPECT_EQ(received.result.broke(), c.broke);
   }
 }
 
@@ -349,6 +364,7 @@ TEST_F(MediaClientTest, ProgressCanStopTheTransfer) {
   const auto [received, reports] = fetch_with_progress(server.url("/slow"), 1);
   EXPECT_TRUE(received.result.responded);
   EXPECT_FALSE(received.result.complete);
+  EXPECT_EQ(received.result.failure.kind, FailureKind::stopped);
   EXPECT_LT(received.body.size(), 100'000u);
 }
 
@@ -365,21 +381,24 @@ TEST_F(MediaClientTest, GivesUpOnAServerThatStallsOrTrickles) {
   server.route("/steady", steady);
   struct Case {
     const char* path;
-    bool complete;
+    FailureReason why;
     std::chrono::milliseconds at_most;
   };
   const Case cases[] = {
-      {"/silent", false, 2500ms},
-      {"/stalled-body", false, 2500ms},
-      {"/trickle", false, 3000ms},
-      {"/steady", true, 10000ms},
+      {"/silent", {.kind = FailureKind::server_timeout}, 2500ms},
+      {"/stalled-body", {.kind = FailureKind::stalled, .limit_ms = 1000}, 2500ms},
+      {"/trickle", {.kind = FailureKind::trickle, .limit_ms = 1500, .limit_bytes = 1024}, 3000ms},
+      {"/steady", {.kind = FailureKind::none}, 10000ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const auto start = std::chrono::steady_clock::now();
     const Received received = fetch(server.url(c.path));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(received.result.complete, c.complete);
+    EXPECT_EQ(received.result.complete, c.why.kind == FailureKind::none);
+    EXPECT_EQ(received.result.failure.kind, c.why.kind);
+    EXPECT_EQ(received.result.failure.limit_ms, c.why.limit_ms);
+    EXPECT_EQ(received.result.failure.limit_bytes, c.why.limit_bytes);
     EXPECT_LT(elapsed, c.at_most);
   }
 }

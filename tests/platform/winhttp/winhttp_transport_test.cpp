@@ -338,7 +338,7 @@ TEST_F(TransportTest, ValidatesServerCertificates) {
   const Case cases[] = {
       {"issued by the trusted CA", trusted.url("/"), "", 0},
       {"by host name", "https://localhost:" + std::to_string(trusted.port()) + "/", "", 0},
-      {"self-signed", untrusted.url("/"), "WinHttpSendRequest", ERROR_WINHTTP_SECURE_FAILURE},
+      {"self-signed", untrusted.url("/"), "WinHttpSendRequest", ERROR_WINHTTP_SECURE_INVALID_CA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
