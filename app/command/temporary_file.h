@@ -25,6 +25,9 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   bool is_open() const;
+  // The system's code for the last step that failed (errno, or GetLastError on Windows),
+  // a name found taken included; 0 while none has.
+  int error() const { return error_; }
   // Where the file is while it is being written.
   const std::string& path() const { return path_; }
   // Puts the file in place under `target` instead; it must lie in the same directory.
@@ -61,6 +64,14 @@ class TemporaryFile {
 #endif
   bool finished_ = false;  // flushed to disk and closed
   bool placed_ = false;
+  int error_ = 0;
+
+  // Keep the system's code of the step that just failed: false, or Placing::name_taken.
+  bool failed();
+  Placing found_name_taken() {
+    failed();
+    return Placing::name_taken;
+  }
 
 #ifndef _WIN32
   // Writes the pending bytes out; false when a write failed.

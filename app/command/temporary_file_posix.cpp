@@ -31,8 +31,16 @@ bool may_replace(const std::string& target) {
 
 }  // namespace
 
+bool TemporaryFile::failed() {
+  error_ = errno;
+  return false;
+}
+
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
-  if (target_.empty() || target_.back() == '/') return;
+  if (target_.empty() || target_.back() == '/') {
+    error_ = EISDIR;
+    return;
+  }
   const std::size_t separator = target_.rfind('/');
   path_ = (separator == std::string::npos ? std::string() : target_.substr(0, separator + 1)) +
           ".songsaver-XXXXXX";
@@ -42,6 +50,7 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
     writeback_.emplace(descriptor_);
     return;
   }
+  failed();
   if (descriptor_ >= 0) {
     close(descriptor_);
     unlink(path_.c_str());
@@ -78,7 +87,7 @@ bool TemporaryFile::write_pending() {
     const ssize_t written = ::write(descriptor_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return failed();
     }
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -96,15 +105,15 @@ bool TemporaryFile::finish_writing(const std::function<void(const std::string& p
   if (descriptor_ < 0 || !write_pending()) return false;
   writeback_.reset();  // the flush writes whatever it had not started
   if (complete) complete(path_);
-  if (fsync(descriptor_) != 0) return false;
+  if (fsync(descriptor_) != 0) return failed();
   const int descriptor = std::exchange(descriptor_, -1);
   finished_ = close(descriptor) == 0;
-  return finished_;
+  return finished_ || failed();
 }
 
 bool TemporaryFile::put_in_place() {
-  if (!finish_writing() || !may_replace(target_)) return false;
-  if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+  if (!finish_writing()) return false;
+  if (!may_replace(target_) || std::rename(path_.c_str(), target_.c_str()) != 0) return failed();
   placed_ = true;
   return true;
 }
@@ -115,8 +124,11 @@ TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
     placed_ = true;
     return Placing::placed;
   }
-  if (errno == EEXIST) return Placing::name_taken;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Placing::failed;
+  if (errno == EEXIST) return found_name_taken();
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    failed();
+    return Placing::failed;
+  }
   // A file system that cannot rename so: a second link, which is refused as well for a
   // name that is taken, then the temporary name goes.
   if (link(path_.c_str(), target_.c_str()) == 0) {
@@ -124,13 +136,17 @@ TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
     unlink(path_.c_str());
     return Placing::placed;
   }
-  if (errno == EEXIST) return Placing::name_taken;
+  if (errno == EEXIST) return found_name_taken();
   // Nor links (FAT, say): the name is looked at, then taken, the best such a file system
   // offers.
   if (faccessat(AT_FDCWD, target_.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
-    return Placing::name_taken;
+    errno = EEXIST;
+    return found_name_taken();
   }
-  if (std::rename(path_.c_str(), target_.c_str()) != 0) return Placing::failed;
+  if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+    failed();
+    return Placing::failed;
+  }
   placed_ = true;
   return Placing::placed;
 }

@@ -32,8 +32,16 @@ std::wstring wide_path(const std::string& utf8) {
 
 }  // namespace
 
+bool TemporaryFile::failed() {
+  error_ = static_cast<int>(GetLastError());
+  return false;
+}
+
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
-  if (target_.empty() || target_.back() == '/' || target_.back() == '\\') return;
+  if (target_.empty() || target_.back() == '/' || target_.back() == '\\') {
+    error_ = ERROR_INVALID_NAME;
+    return;
+  }
   const std::size_t separator = target_.find_last_of("/\\");
   const std::string directory =
       separator == std::string::npos ? std::string() : target_.substr(0, separator + 1);
@@ -46,8 +54,9 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
       path_ = std::move(path);
       return;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return;
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
+  failed();
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -64,7 +73,7 @@ bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
     const auto piece =
         static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max() / 2));
     DWORD written = 0;
-    if (!WriteFile(handle_, data, piece, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(handle_, data, piece, &written, nullptr) || written == 0) return failed();
     data += written;
     size -= written;
   }
@@ -82,13 +91,13 @@ bool TemporaryFile::finish_writing(const std::function<void(const std::string& p
     complete(path_);
     const HANDLE file = CreateFileW(wide_path(path_).c_str(), GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return failed();
     handle_ = file;
   }
-  if (!FlushFileBuffers(handle_)) return false;
+  if (!FlushFileBuffers(handle_)) return failed();
   const HANDLE file = std::exchange(handle_, nullptr);
   finished_ = CloseHandle(file) != 0;
-  return finished_;
+  return finished_ || failed();
 }
 
 bool TemporaryFile::put_in_place() {
@@ -96,7 +105,7 @@ bool TemporaryFile::put_in_place() {
   // Refused for a target that is read-only or a directory, which then stays as it was.
   placed_ = MoveFileExW(wide_path(path_).c_str(), wide_path(target_).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  return placed_;
+  return placed_ || failed();
 }
 
 TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
@@ -106,6 +115,7 @@ TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
                         MOVEFILE_WRITE_THROUGH) != 0;
   if (placed_) return Placing::placed;
   const DWORD error = GetLastError();
-  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placing::name_taken
-                                                                     : Placing::failed;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return found_name_taken();
+  failed();
+  return Placing::failed;
 }

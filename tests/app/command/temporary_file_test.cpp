@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ TEST(TemporaryFile, AWriteTheDiskRefusesKeepsTheFileFromTakingTheName) {
       const bool written =
           file.write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
       EXPECT_FALSE(written && file.put_in_place());
+      EXPECT_EQ(file.error(), EFBIG) << "the system's code, for the message";
     }
     EXPECT_EQ(read_file(target), "the earlier song");
     EXPECT_EQ(directory.entries(), std::vector<std::string>{"song.mp3"});
@@ -85,6 +87,21 @@ TEST(TemporaryFile, AWriteTheDiskRefusesKeepsTheFileFromTakingTheName) {
 }
 
 // A download given up after a few MiB, while their writeback is under way: nothing stays.
+// What kept the file from being made, or from its name, is kept for the message.
+TEST(TemporaryFile, TellsTheSystemsCodeOfWhatFailed) {
+  const TemporaryDirectory directory;
+  const TemporaryFile nowhere((directory.path() / "missing" / "song.mp3").string());
+  EXPECT_FALSE(nowhere.is_open());
+  EXPECT_EQ(nowhere.error(), ENOENT);
+
+  write_test_file(directory.path() / "song.mp3", "taken");
+  TemporaryFile file((directory.path() / "song.mp3").string());
+  ASSERT_TRUE(file.is_open());
+  EXPECT_EQ(file.error(), 0);
+  EXPECT_EQ(file.put_in_place_if_free(), TemporaryFile::Placing::name_taken);
+  EXPECT_EQ(file.error(), EEXIST);
+}
+
 TEST(TemporaryFile, AFileGivenUpMidwayLeavesNothingBehind) {
   const TemporaryDirectory directory;
   const std::string content = content_of_size(5 * KiB * KiB + 3);
