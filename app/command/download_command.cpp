@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/command/failure_message.h"
 #include "app/command/keep_both.h"
 #include "app/command/path_separator.h"
 #include "app/command/save_media.h"
@@ -13,13 +14,9 @@
 #include "text/literal.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
-#include "web/status_messages.h"
 #include "web/web_access.h"
 
 namespace {
-
-constexpr int first_request_failure = static_cast<int>(RequestFailure::platform_check);
-constexpr int last_request_failure = static_cast<int>(RequestFailure::reading);
 
 DownloadOutcome failure(Text message) {
   return {.saved = false, .message = std::move(message), .saved_path = {}};
@@ -29,29 +26,15 @@ Text two_lines(const Text& first, const Text& second) {
   return join_text(first, "\n", second);
 }
 
-// Whether web_access could not fetch the page at all, so the link may be right and the
-// network at fault.
-bool is_request_failure(const Text& status_text) {
-  for (int code = first_request_failure; code <= last_request_failure; ++code) {
-    if (status_text == status_message(static_cast<RequestFailure>(code))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 DownloadOutcome download_command(const Text& pasted, const DownloadServices& services) {
-  Text status_text;
+  std::optional<WebAccessFailure> page_failure;
   // A GET with every other parameter left out.
   const Text share_page =
-      web_access({.address = share_link_to_send(pasted), .status_text = &status_text});
+      web_access({.address = share_link_to_send(pasted), .failure = &page_failure});
   // Only the page of an existing work carries "vkey".
-  if (find_text(share_page, "vkey") == -1) {
-    const Text rejected = gbk_literal(u8"分享链接不正确，或者作品已删除。");
-    return failure(share_page.empty() && is_request_failure(status_text)
-                       ? two_lines(rejected, status_text)
-                       : rejected);
-  }
+  if (find_text(share_page, "vkey") == -1) return failure(page_failure_message(page_failure));
   const Text media_address = text_between(share_page, "playurl\":\"", "\",\"playurl_video");
   const Text song_title = text_between(share_page, "class=\"play_name\">", "</");
   const std::string folder = choose_save_folder(services.save_folder_places);
@@ -70,15 +53,13 @@ DownloadOutcome download_command(const Text& pasted, const DownloadServices& ser
     kept_name = keep_both_file_name(folder, file_name, complete_download);
     return song_path = path_in(folder, kept_name);
   };
+  FailureReason media_failure;
   switch (save_media(text_to_utf8(media_address), target, services.progress, keep_both,
-                     tags ? &*tags : nullptr)) {
+                     tags ? &*tags : nullptr, &media_failure)) {
     case SaveOutcome::download_failed:
-      return failure(gbk_literal(u8"歌曲下载失败。"));
     case SaveOutcome::not_a_song:
-      return failure(two_lines(gbk_literal(u8"歌曲下载失败。"),
-                               gbk_literal(u8"服务器发来的是网页，不是歌曲。")));
     case SaveOutcome::write_failed:
-      return failure(join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(song_path)));
+      return failure(media_failure_message(media_failure));
     case SaveOutcome::saved:
       break;
   }

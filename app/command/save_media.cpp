@@ -18,7 +18,7 @@ constexpr int name_choices = 16;
 
 SaveOutcome save_media(std::string_view address, const SongTarget& target,
                        const MediaProgress& progress, const FinalTarget& final_target,
-                       const SongTags* tags) {
+                       const SongTags* tags, FailureReason* failure) {
   std::string target_path;
   // Made when the first byte of a successful body that differs from the song already at
   // the target arrives, so that a failed download, or the same recording again, touches
@@ -50,6 +50,15 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
     song.emplace(tags, write_song);
   };
   bool declared_text = false;
+  const auto failed = [&](SaveOutcome outcome, const FailureReason& reason) {
+    if (failure) *failure = reason;
+    return outcome;
+  };
+  const auto failed_write = [&](const std::string& path) {
+    return failed(SaveOutcome::write_failed, {.kind = FailureKind::write_failed,
+                                              .system_error = file ? file->error() : 0,
+                                              .path = path});
+  };
   const MediaReceiver file_sink{
       .expect = {},
       .receive = [&song](const std::uint8_t* data, std::size_t size) { return song->take(data, size); },
@@ -59,19 +68,24 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
         return !declared_text;
       },
   };
-  const bool received = receive_media(address, file_sink, start_over) && song->end();
-  if (write_failed) return SaveOutcome::write_failed;
-  if (declared_text || song->is_web_page()) return SaveOutcome::not_a_song;
-  if (!received || !saved_song) return SaveOutcome::download_failed;  // or nothing came
+  FailureReason download_failure;
+  const bool received =
+      receive_media(address, file_sink, start_over, &download_failure) && song->end();
+  if (write_failed) return failed_write(target_path);
+  if (declared_text || song->is_web_page()) {
+    return failed(SaveOutcome::not_a_song, {.kind = FailureKind::not_a_song});
+  }
+  if (!received) return failed(SaveOutcome::download_failed, download_failure);
+  if (!saved_song) return failed(SaveOutcome::download_failed, {.kind = FailureKind::empty_body});
   if (!file) {
     if (saved_song->whole_song_matches()) return SaveOutcome::saved;  // already there as it is
     // The saved song goes on past the end of this one, which needs a file of its own.
-    if (!start_file()) return SaveOutcome::write_failed;
+    if (!start_file()) return failed_write(target_path);
   }
   // Tags that fail to go in leave the song as received.
   const auto tag_finished_song = [&song](const std::string& path) { song->tag_finished_song(path); };
-  if (!file->finish_writing(tag_finished_song)) return SaveOutcome::write_failed;
-  if (!final_target) return file->put_in_place() ? SaveOutcome::saved : SaveOutcome::write_failed;
+  if (!file->finish_writing(tag_finished_song)) return failed_write(target_path);
+  if (!final_target) return file->put_in_place() ? SaveOutcome::saved : failed_write(target_path);
   // The name chosen was free, or held these same bytes, when it was chosen; another program
   // may have saved under it since. The song takes a name only while it is free, and a name
   // taken meanwhile is chosen again.
@@ -82,12 +96,12 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
       case TemporaryFile::Placing::placed:
         return SaveOutcome::saved;
       case TemporaryFile::Placing::failed:
-        return SaveOutcome::write_failed;
+        return failed_write(chosen);
       case TemporaryFile::Placing::name_taken:
         // The same recording is there already, and is kept as it is.
         if (same_file_content(chosen, file->path())) return SaveOutcome::saved;
         break;
     }
   }
-  return SaveOutcome::write_failed;
+  return failed_write(target_path);  // every name chosen was taken before the song could have it
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/command/song_tags.h"
+#include "platform/base/failure_reason.h"
 #include "platform/inet/media_client.h"
 
 enum class SaveOutcome {
@@ -36,7 +37,9 @@ using FinalTarget = std::function<std::string(const std::string& complete_downlo
 // be empty) names in the same directory once the song is complete, with `tags` (may be null:
 // the song is saved as received) written into it. Whatever fails, the target is left as it
 // was and no temporary file stays behind. `progress` (may be empty) hears how far the body
-// has come and can stop the transfer.
+// has come and can stop the transfer. `failure` (may be null) learns why the save failed:
+// what the transfer reported, a web page or an empty body, or for a write the system's error
+// code and the path the song was to take.
 SaveOutcome save_media(std::string_view address, const SongTarget& target,
                        const MediaProgress& progress, const FinalTarget& final_target = {},
-                       const SongTags* tags = nullptr);
+                       const SongTags* tags = nullptr, FailureReason* failure = nullptr);

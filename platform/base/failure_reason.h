@@ -22,6 +22,8 @@ enum class FailureKind {
   trickle,            // fewer than `limit_bytes` arrived within `limit_ms`
   connection_broken,  // the connection broke (reset or aborted) while the answer came
   cut_short,          // the body ended before the length the server announced
+  empty_body,         // the answer had no body at all
+  not_a_song,         // the answer was a web page where a song was asked for
   stopped,            // whoever took the transfer said stop
   // The disk.
   write_failed,  // writing `path` failed with `system_error`

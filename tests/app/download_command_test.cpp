@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 
 #include "app/command/run_directory.h"
 #include "app/command/save_media.h"
+#include "app/command/system_error_words.h"
 #include "app/command/text_encoding.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
@@ -36,10 +38,10 @@
 #include "tests/app/file_size_limit.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/scoped_environment.h"
-#include "tests/support/temporary_directory.h"
 #include "tests/app/test_text.h"
 #include "tests/app/unprivileged_user.h"
 #include "tests/platform/inet/short_arrival_limits.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 #include "text/literal.h"
 #include "text/text_ops.h"
@@ -190,7 +192,10 @@ TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejected) {
   const Case cases[] = {
       {"empty box", "", bad_address},
       {"page without vkey", server_.url("/deleted"), {}},
-      {"refused port", unreachable_url("/share"), QStringLiteral("\n711 发送请求失败!")},
+      {"refused port", unreachable_url("/share"),
+       QStringLiteral("\n711 发送请求失败!（无法连接服务器）")},
+      {"no such server", "http://nonexistent.invalid/share",
+       QStringLiteral("\n711 发送请求失败!（无法解析服务器地址）")},
       {"not a link", "just some words", bad_address},
       {"scheme only", "http://", bad_address},
       {"unsupported scheme", "ftp://127.0.0.1/share", bad_address},
@@ -256,24 +261,36 @@ TEST_F(DownloadCommand, AFailedMediaDownloadKeepsTheEarlierSong) {
   server_.route("/media/500", Response::status(500, "Internal Server Error", "oops"));
   server_.route("/media/dropped", dropped);
   server_.route("/media/empty", Response::ok("", "audio/mpeg"));
+  TestServer untrusted(TestServer::Scheme::https_untrusted);
+  untrusted.route("/media.mp3", Response::ok(media_, "audio/mpeg"));
   struct Case {
     const char* name;
     std::string page;
+    QString why;
   };
   const Case cases[] = {
-      {"no media address", "<div class=\"play_name\">Kept</div> vkey"},
-      {"error status 404", share_page(server_.url("/media/404"), "Kept")},
-      {"error status 500", share_page(server_.url("/media/500"), "Kept")},
-      {"body cut short", share_page(server_.url("/media/dropped"), "Kept")},
-      {"empty body", share_page(server_.url("/media/empty"), "Kept")},
-      {"media server unreachable", share_page(unreachable_url("/media.mp3"), "Kept")},
+      {"no media address", "<div class=\"play_name\">Kept</div> vkey", QStringLiteral("地址无效")},
+      {"error status 404", share_page(server_.url("/media/404"), "Kept"),
+       QStringLiteral("服务器返回 404")},
+      {"error status 500", share_page(server_.url("/media/500"), "Kept"),
+       QStringLiteral("服务器返回 500")},
+      {"body cut short", share_page(server_.url("/media/dropped"), "Kept"),
+       QStringLiteral("连接中断，数据不完整")},
+      {"empty body", share_page(server_.url("/media/empty"), "Kept"),
+       QStringLiteral("服务器没有发送歌曲")},
+      {"media server unreachable", share_page(unreachable_url("/media.mp3"), "Kept"),
+       QStringLiteral("无法连接服务器")},
+      {"no such media server", share_page("http://nonexistent.invalid/media.mp3", "Kept"),
+       QStringLiteral("无法解析服务器地址")},
+      {"untrusted certificate", share_page(untrusted.url("/media.mp3"), "Kept"),
+       QStringLiteral("证书不可信")},
   };
   write_test_file(run_directory_ / "Kept.mp3", "the earlier song");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server_.route("/share/kept", Response::ok(c.page, "text/html"));
     download(server_.url("/share/kept"));
-    EXPECT_EQ(answerer_.texts().back(), failed_download);
+    EXPECT_EQ(answerer_.texts().back(), failed_download + QStringLiteral("\n") + c.why);
     EXPECT_EQ(songs(), std::vector<std::string>{"Kept.mp3"});
     EXPECT_EQ(song("Kept.mp3"), "the earlier song");
     EXPECT_TRUE(edit_box_->text().isEmpty());
@@ -288,7 +305,10 @@ TEST_F(DownloadCommand, AFailedWriteSaysWhereAndKeepsWhatWasThere) {
     download(serve_work("/share/taken", "Taken"));
   }
   const QString path = QString::fromStdString((run_directory_ / "Taken.mp3").string());
-  EXPECT_EQ(answerer_.texts(), std::vector<QString>{QStringLiteral("歌曲保存失败：") + path});
+  // The limit makes the write fail as a full disk's would, with EFBIG.
+  EXPECT_EQ(answerer_.texts(),
+            std::vector<QString>{QStringLiteral("歌曲保存失败：") + path + QStringLiteral("\n") +
+                                 to_qstring(system_error_words(EFBIG))});
   EXPECT_EQ(songs(), std::vector<std::string>{"Taken.mp3"});
   EXPECT_EQ(song("Taken.mp3"), "kept");
 }
@@ -600,8 +620,10 @@ class SaveSong : public testing::Test {
     server_.route("/share", Response::ok(share_page(server_.url(media_path), "Song"), "text/html"));
   }
   std::string saved_path() const { return (directory_.path() / "Song.mp3").string(); }
+  // The message of a write refused as a full disk refuses it (EFBIG).
   Text write_failure() const {
-    return join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(saved_path()));
+    return join_text(gbk_literal(u8"歌曲保存失败："), utf8_to_text(saved_path()), "\n",
+                     system_error_words(EFBIG));
   }
 
   TestServer server_;
@@ -654,18 +676,19 @@ TEST_F(SaveSong, AnUnfinishedDownloadReplacesNothing) {
     const char* name;
     std::string media_path;
     MediaProgress progress;
+    std::u8string why;
   };
   const Case cases[] = {
-      {"stall", "/stalled", {}},
-      {"trickle", "/trickle", {}},
+      {"stall", "/stalled", {}, u8"0.5 秒没有收到数据"},
+      {"trickle", "/trickle", {}, u8"1 秒内收到不足 1 KiB"},
       {"stopped by progress", "/media.mp3",
-       [](std::int64_t received, std::int64_t) { return received < 100'000; }},
+       [](std::int64_t received, std::int64_t) { return received < 100'000; }, u8"下载已停止"},
   };
   write_test_file(saved_path(), "the earlier song");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     serve_media_at(c.media_path);
-    EXPECT_EQ(download(c.progress), gbk_literal(u8"歌曲下载失败。"));
+    EXPECT_EQ(download(c.progress), gbk_literal(u8"歌曲下载失败。\n" + c.why));
     EXPECT_EQ(read_file(saved_path()), "the earlier song");
     EXPECT_EQ(directory_.entries(), std::vector<std::string>{"Song.mp3"});
   }

@@ -103,6 +103,16 @@ TEST_F(SystemDownloadCommand, ASongWhoseConnectionBreaksIsFetchedOnAndSavedWhole
   EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
 }
 
+// A failure's second line says why: the system's WinHTTP and WinINet errors become the same
+// words as on Linux.
+TEST_F(SystemDownloadCommand, AFailureSaysWhyOnItsSecondLine) {
+  EXPECT_EQ(download_here(loopback_origin() + std::string(routes::missing_media_share_path)),
+            gbk_literal(u8"歌曲下载失败。\n服务器返回 404"));
+  EXPECT_EQ(download_here("http://127.0.0.1:1/share.html"),
+            gbk_literal(u8"分享链接不正确，或者作品已删除。\n711 发送请求失败!（无法连接服务器）"));
+  EXPECT_EQ(GetFileAttributesW(song_path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SystemDownloadCommand, ALinkWithoutAWorkSavesNothing) {
   const Text message = download_here(loopback_origin() + std::string(routes::gbk_page_path));
   EXPECT_EQ(message, gbk_literal(u8"分享链接不正确，或者作品已删除。"));

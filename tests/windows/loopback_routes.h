@@ -92,6 +92,8 @@ inline constexpr std::string_view slow_share_path = "/slow-share.html";
 inline constexpr int slow_share_delay_ms = 10000;
 // The same work, its media unhurried.
 inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
+// The same work, its media missing (404).
+inline constexpr std::string_view missing_media_share_path = "/missing-media-share.html";
 
 // The same work, its media resumable after a break.
 inline constexpr std::string_view resumable_share_path = "/resumable-share.html";

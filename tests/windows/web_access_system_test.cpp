@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ios>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -128,23 +131,36 @@ TEST_F(SystemWebAccess, AnErrorStatusIsReported) {
   EXPECT_EQ(status, "404 Not Found");
 }
 
-TEST_F(SystemWebAccess, FailuresGiveTheirNumberedMessages) {
+// The numbered message, and beside it the stage and, from the system's WinHTTP error, why.
+TEST_F(SystemWebAccess, FailuresGiveTheirNumberedMessagesAndWhy) {
   const struct {
     const char* name;
     Text address;
     const char* code;
+    RequestFailure stage;
+    FailureKind why;
   } rows[] = {
-      {"empty address", "", "701 "},
-      {"no scheme", "127.0.0.1/page", "701 "},
-      {"nothing listens", "http://127.0.0.1:1/page", "711 "},
+      {"empty address", "", "701 ", RequestFailure::url_cracking, FailureKind::none},
+      {"no scheme", "127.0.0.1/page", "701 ", RequestFailure::url_cracking, FailureKind::none},
+      {"nothing listens", "http://127.0.0.1:1/page", "711 ", RequestFailure::sending,
+       FailureKind::cannot_connect},
+      {"no such name", "http://nonexistent.invalid/page", "711 ", RequestFailure::sending,
+       FailureKind::name_not_resolved},
+      {"untrusted certificate", untrusted_loopback_origin() + std::string(routes::media_path),
+       "711 ", RequestFailure::sending, FailureKind::certificate_untrusted},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Text status;
-    EXPECT_EQ(web_access({.address = row.address, .status_text = &status}), "");
+    std::optional<WebAccessFailure> failure;
+    EXPECT_EQ(web_access({.address = row.address, .status_text = &status, .failure = &failure}),
+              "");
     ASSERT_FALSE(status.empty());
     EXPECT_EQ(status.substr(0, 4), row.code) << status;
     EXPECT_EQ(status.back(), '!');
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->stage, row.stage);
+    EXPECT_EQ(failure->reason.kind, row.why);
   }
 }
 

@@ -93,10 +93,11 @@ TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
                       refused_port, server_.url("/share/second")});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, in_place("songs/First.mp3") + "\n" + server_.url("/share/deleted") +
-                         "\t分享链接不正确，或者作品已删除。\n" + refused_port +
-                         "\t分享链接不正确，或者作品已删除。 711 发送请求失败!\n" +
-                         in_place("songs/Second.mp3") + "\n");
+  EXPECT_EQ(run.out,
+            in_place("songs/First.mp3") + "\n" + server_.url("/share/deleted") +
+                "\t分享链接不正确，或者作品已删除。\n" + refused_port +
+                "\t分享链接不正确，或者作品已删除。 711 发送请求失败!（无法连接服务器）\n" +
+                in_place("songs/Second.mp3") + "\n");
   EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");
   EXPECT_EQ(read_file(in_place("songs/Second.mp3")), "second song");
   EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";

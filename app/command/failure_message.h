@@ -1,0 +1,17 @@
+#pragma once
+// What the user is told when a download fails: the first line says what failed, the second
+// why, in a few plain words.
+#include <optional>
+
+#include "platform/base/failure_reason.h"
+#include "text/types.h"
+#include "web/web_access.h"
+
+// "分享链接不正确，或者作品已删除。"; when a stage of fetching the page failed (so the link
+// may be right and the network at fault), a second line with the stage's numbered message,
+// followed by why in brackets when that is known: "712 服务器未响应!（服务器没有应答）".
+Text page_failure_message(const std::optional<WebAccessFailure>& failure);
+
+// "歌曲下载失败。" and why ("服务器返回 404", "连接中断"); for a file that could not be
+// written, "歌曲保存失败：<path>" and the system's words for its error.
+Text media_failure_message(const FailureReason& reason);
