@@ -189,6 +189,7 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
     RequestFailure stage;
     FailureKind why;
     const char8_t* status;
+    std::int32_t timeout_seconds = 0;  // the usual 30 s
   };
   const Case cases[] = {
       {"not an address", "no scheme", RequestFailure::url_cracking, FailureKind::none,
@@ -200,7 +201,7 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
       {"untrusted certificate", untrusted.url("/"), RequestFailure::sending,
        FailureKind::certificate_untrusted, u8"711 发送请求失败!"},
       {"no answer", server.url("/stall"), RequestFailure::response, FailureKind::server_timeout,
-       u8"712 服务器未响应!"},
+       u8"712 服务器未响应!", 1},
       // The headers were read, so the status line's text replaces the read failure's message.
       {"body cut short", server.url("/cut"), RequestFailure::reading,
        FailureKind::connection_broken, u8"200 OK"},
@@ -209,8 +210,10 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
     SCOPED_TRACE(c.name);
     Text status;
     std::optional<WebAccessFailure> failure;
-    web_access(
-        {.address = c.address, .timeout_seconds = 1, .status_text = &status, .failure = &failure});
+    web_access({.address = c.address,
+                .timeout_seconds = c.timeout_seconds,
+                .status_text = &status,
+                .failure = &failure});
     EXPECT_EQ(status, gbk_literal(c.status));
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->stage, c.stage);
