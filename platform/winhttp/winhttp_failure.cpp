@@ -23,6 +23,7 @@ FailureKind winhttp_failure_kind(DWORD error) {
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
       return FailureKind::certificate_untrusted;
     case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
       return FailureKind::secure_channel_failed;
     case ERROR_WINHTTP_REDIRECT_FAILED:
       return FailureKind::redirect_failed;
