@@ -51,8 +51,9 @@ struct Progress {
 class Resume : public ::testing::Test {
  protected:
   // Saves the song served by `media` as "Song.mp3", keeping an earlier, different recording
-  // beside it as the download command does.
-  SaveOutcome save(ResumableMedia media, const MediaProgress& progress = {}) {
+  // beside it as the download command does; `failure` (may be null) learns why it failed.
+  SaveOutcome save(ResumableMedia media, const MediaProgress& progress = {},
+                   FailureReason* failure = nullptr) {
     server_.route("/song.mp3", test_support::resumable_media(std::move(media)));
     const std::string folder = directory_.path().string();
     const FinalTarget keep_both = [&](const std::string& complete_download) {
@@ -60,7 +61,7 @@ class Resume : public ::testing::Test {
           .string();
     };
     const SongTarget target = [&](std::string_view) { return song_path().string(); };
-    return save_media(server_.url("/song.mp3"), target, progress, keep_both);
+    return save_media(server_.url("/song.mp3"), target, progress, keep_both, nullptr, failure);
   }
 
   std::filesystem::path song_path() const { return directory_.path() / "Song.mp3"; }
@@ -178,9 +179,12 @@ TEST_F(Resume, StartsOverWhenTheRestCannotBeProvedTheSameVersion) {
 }
 
 TEST_F(Resume, AFourthBreakFailsTheSongAndSavesNothing) {
+  FailureReason failure;
   const SaveOutcome outcome = save(
-      {.versions = {first_take}, .drops_at = {percent(10), percent(50), percent(99), percent(99)}});
+      {.versions = {first_take}, .drops_at = {percent(10), percent(50), percent(99), percent(99)}},
+      {}, &failure);
   EXPECT_EQ(outcome, SaveOutcome::download_failed);
+  EXPECT_EQ(failure.kind, FailureKind::cut_short);  // the last answer ended before its length
   EXPECT_EQ(server_.request_count(), 4u);
   EXPECT_TRUE(directory_.entries().empty());
 }
@@ -226,6 +230,7 @@ TEST_F(Resume, TheWaitBeforeARetryEndsWhenTheProgressSaysStop) {
   const test_support::ShortRetryDelays long_wait(RetryDelays(3, std::chrono::seconds(10)));
   const auto start = std::chrono::steady_clock::now();
   std::optional<std::chrono::steady_clock::time_point> broken_since;
+  FailureReason failure;
   const SaveOutcome outcome = save(
       {.versions = {first_take}, .drops_at = {percent(50)}},
       [&](std::int64_t received, std::int64_t) {
@@ -233,8 +238,10 @@ TEST_F(Resume, TheWaitBeforeARetryEndsWhenTheProgressSaysStop) {
         const auto now = std::chrono::steady_clock::now();
         if (!broken_since) broken_since = now;
         return now - *broken_since < std::chrono::milliseconds(300);
-      });
+      },
+      &failure);
   EXPECT_EQ(outcome, SaveOutcome::download_failed);
+  EXPECT_EQ(failure.kind, FailureKind::stopped);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(server_.request_count(), 1u);
   EXPECT_TRUE(directory_.entries().empty());
