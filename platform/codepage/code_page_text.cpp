@@ -1,29 +1,185 @@
 #include "platform/codepage/code_page_text.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// Code pages in which a byte below 0x80 is that ASCII character wherever no multibyte
+// sequence is under way, and which keep no shift state: the program's own text and the pages
+// it reads. Their runs of ASCII are copied rather than converted, which spares a page that is
+// mostly markup nearly all of the conversion.
+bool is_ascii_compatible(UINT code_page) {
+  return (code_page == CP_GBK || code_page == CP_GB18030 || code_page == CP_UTF8) &&
+         is_valid_code_page(code_page);
+}
+
+template <typename Unit>
+bool is_ascii(Unit unit) {
+  return static_cast<std::make_unsigned_t<Unit>>(unit) < 0x80;
+}
+
+// Where the run of units below 0x80 that starts at `from` ends, looked at a word at a time.
+template <typename Unit>
+std::size_t end_of_ascii(std::basic_string_view<Unit> text, std::size_t from) {
+  constexpr std::size_t units_per_word = sizeof(std::uint64_t) / sizeof(Unit);
+  constexpr std::uint64_t high_bits =
+      sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
+  std::size_t at = from;
+  for (; at + units_per_word <= text.size(); at += units_per_word) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & high_bits) != 0) break;
+  }
+  while (at < text.size() && is_ascii(text[at])) ++at;
+  return at;
+}
+
+// A byte is free ASCII when it and the three bytes before it (those the text has) are below
+// 0x80. No sequence (a double-byte pair, a GB18030 four-byte sequence, UTF-8) is longer than
+// four bytes or starts with a byte below 0x80, so whatever started before those three bytes
+// was complete, or found ill-formed, before the conversion reached a free byte: a piece that
+// ends there converts as it would within the whole, and is never cut short in a way the
+// converter would read as truncated. The first free byte at `from` or after; the text's size
+// when there is none.
+std::size_t next_free_ascii(std::string_view narrow, std::size_t from) {
+  std::size_t ascii_run = 0;  // bytes below 0x80 that end right before `at`
+  while (ascii_run < 3 && ascii_run < from && is_ascii(narrow[from - 1 - ascii_run])) ++ascii_run;
+  for (std::size_t at = from; at < narrow.size(); ++at) {
+    ascii_run = is_ascii(narrow[at]) ? ascii_run + 1 : 0;
+    if (ascii_run > 3 || ascii_run == at + 1) return at;
+  }
+  return narrow.size();
+}
+
+// Runs of ASCII shorter than this stay with the conversion around them: a conversion call
+// for each short piece would cost more than it spares.
+constexpr std::size_t shortest_copied_run = 32;
+
+// Calls `piece(text, ascii)` for the pieces of `narrow` in order: runs of free ASCII long
+// enough to copy, and what lies between them. Stops and returns false when `piece` does.
+template <typename Piece>
+bool for_each_narrow_piece(std::string_view narrow, Piece&& piece) {
+  const std::size_t size = narrow.size();
+  for (std::size_t at = 0; at < size;) {
+    std::size_t free = next_free_ascii(narrow, at);
+    std::size_t end = free == size ? size : end_of_ascii(narrow, free);
+    while (end - free < shortest_copied_run && end < size) {
+      free = next_free_ascii(narrow, end);
+      end = free == size ? size : end_of_ascii(narrow, free);
+    }
+    if (free > at && !piece(narrow.substr(at, free - at), false)) return false;
+    if (free == size) break;
+    if (!piece(narrow.substr(free, end - free), true)) return false;
+    at = end;
+  }
+  return true;
+}
+
+// The same for UTF-16, where a unit below 0x80 is always a character of its own.
+template <typename Piece>
+bool for_each_wide_piece(std::u16string_view wide, Piece&& piece) {
+  const std::size_t size = wide.size();
+  const auto next_ascii = [&wide, size](std::size_t from) {
+    while (from < size && !is_ascii(wide[from])) ++from;
+    return from;
+  };
+  for (std::size_t at = 0; at < size;) {
+    std::size_t ascii = next_ascii(at);
+    std::size_t end = ascii == size ? size : end_of_ascii(wide, ascii);
+    while (end - ascii < shortest_copied_run && end < size) {
+      ascii = next_ascii(end);
+      end = ascii == size ? size : end_of_ascii(wide, ascii);
+    }
+    if (ascii > at && !piece(wide.substr(at, ascii - at), false)) return false;
+    if (ascii == size) break;
+    if (!piece(wide.substr(ascii, end - ascii), true)) return false;
+    at = end;
+  }
+  return true;
+}
+
+// The UTF-16 length of `narrow`, or 0 when the conversion fails; `room` and `out` as for
+// MultiByteToWideChar (out may be null to ask for the length).
+int decode_piece(std::string_view narrow, UINT code_page, char16_t* out, int room) {
+  return MultiByteToWideChar(code_page, 0, narrow.data(), static_cast<int>(narrow.size()), out,
+                             room);
+}
+
+int encode_piece(std::u16string_view wide, UINT code_page, char* out, int room) {
+  return WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), out, room,
+                             nullptr, nullptr);
+}
+
+std::u16string decode_whole(std::string_view narrow, UINT code_page) {
+  const int needed = decode_piece(narrow, code_page, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+  if (decode_piece(narrow, code_page, wide.data(), needed) != needed) return {};
+  return wide;
+}
+
+std::string encode_whole(std::u16string_view wide, UINT code_page) {
+  const int needed = encode_piece(wide, code_page, nullptr, 0);
+  if (needed <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(needed), '\0');
+  if (encode_piece(wide, code_page, narrow.data(), needed) != needed) return {};
+  return narrow;
+}
+
+// Converts piece by piece: a first pass sizes the result, a second fills it, so that the
+// result is allocated once at its size.
+template <typename Result, typename Source, typename ForEachPiece, typename ConvertPiece>
+Result convert_by_pieces(Source source, ForEachPiece for_each_piece, ConvertPiece convert) {
+  std::size_t length = 0;
+  const bool sized = for_each_piece(source, [&](Source piece, bool ascii) {
+    const int converted = ascii ? static_cast<int>(piece.size()) : convert(piece, nullptr, 0);
+    length += static_cast<std::size_t>(converted);
+    return converted > 0 && length <= INT_MAX;
+  });
+  if (!sized) return {};
+  Result result(length, typename Result::value_type{});
+  std::size_t at = 0;
+  const bool filled = for_each_piece(source, [&](Source piece, bool ascii) {
+    if (ascii) {
+      for (const auto unit : piece) {
+        result[at++] = static_cast<typename Result::value_type>(
+            static_cast<std::make_unsigned_t<typename Source::value_type>>(unit));
+      }
+      return true;
+    }
+    const int room = static_cast<int>(length - at);
+    const int converted = convert(piece, result.data() + at, room);
+    at += static_cast<std::size_t>(converted > 0 ? converted : 0);
+    return converted > 0;
+  });
+  if (!filled || at != length) return {};
+  return result;
+}
+
+}  // namespace
 
 std::u16string decode_code_page(std::string_view narrow, UINT code_page) {
   if (narrow.empty() || narrow.size() > INT_MAX) return {};
-  const int length = static_cast<int>(narrow.size());
-  const int needed = MultiByteToWideChar(code_page, 0, narrow.data(), length, nullptr, 0);
-  if (needed <= 0) return {};
-  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
-  if (MultiByteToWideChar(code_page, 0, narrow.data(), length, wide.data(), needed) != needed) {
-    return {};
-  }
-  return wide;
+  if (!is_ascii_compatible(code_page)) return decode_whole(narrow, code_page);
+  return convert_by_pieces<std::u16string>(
+      narrow,
+      [](std::string_view text, auto&& piece) { return for_each_narrow_piece(text, piece); },
+      [code_page](std::string_view piece, char16_t* out, int room) {
+        return decode_piece(piece, code_page, out, room);
+      });
 }
 
 std::string encode_code_page(std::u16string_view wide, UINT code_page) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
-  const int length = static_cast<int>(wide.size());
-  const int needed =
-      WideCharToMultiByte(code_page, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string narrow(static_cast<std::size_t>(needed), '\0');
-  if (WideCharToMultiByte(code_page, 0, wide.data(), length, narrow.data(), needed, nullptr,
-                          nullptr) != needed) {
-    return {};
-  }
-  return narrow;
+  if (!is_ascii_compatible(code_page)) return encode_whole(wide, code_page);
+  return convert_by_pieces<std::string>(
+      wide,
+      [](std::u16string_view text, auto&& piece) { return for_each_wide_piece(text, piece); },
+      [code_page](std::u16string_view piece, char* out, int room) {
+        return encode_piece(piece, code_page, out, room);
+      });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole texts converted between a code page and UTF-16 with the two calls of codepage.h: one
-// that sizes the result, one that fills it.
+// that sizes the result, one that fills it. In the program's own code pages (GBK, GB18030,
+// UTF-8) runs of ASCII are copied and only the rest is converted, with the same result.
 #include <string>
 #include <string_view>
 
