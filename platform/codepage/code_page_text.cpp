@@ -59,83 +59,43 @@ std::size_t next_free_ascii(std::string_view narrow, std::size_t from) {
 // for each short piece would cost more than it spares.
 constexpr std::size_t shortest_copied_run = 32;
 
-// Calls `piece(text, ascii)` for the pieces of `narrow` in order: runs of free ASCII long
+// The first unit at `from` or after that may begin a copied run of UTF-16: any unit below
+// 0x80 is a character of its own there. The text's size when there is none.
+std::size_t next_free_ascii(std::u16string_view wide, std::size_t from) {
+  while (from < wide.size() && !is_ascii(wide[from])) ++from;
+  return from;
+}
+
+// Calls `piece(text, ascii)` for the pieces of `text` in order: runs of free ASCII long
 // enough to copy, and what lies between them. Stops and returns false when `piece` does.
-template <typename Piece>
-bool for_each_narrow_piece(std::string_view narrow, Piece&& piece) {
-  const std::size_t size = narrow.size();
+template <typename Unit, typename Piece>
+bool for_each_piece(std::basic_string_view<Unit> text, Piece&& piece) {
+  const std::size_t size = text.size();
   for (std::size_t at = 0; at < size;) {
-    std::size_t free = next_free_ascii(narrow, at);
-    std::size_t end = free == size ? size : end_of_ascii(narrow, free);
+    std::size_t free = next_free_ascii(text, at);
+    std::size_t end = free == size ? size : end_of_ascii(text, free);
     while (end - free < shortest_copied_run && end < size) {
-      free = next_free_ascii(narrow, end);
-      end = free == size ? size : end_of_ascii(narrow, free);
+      free = next_free_ascii(text, end);
+      end = free == size ? size : end_of_ascii(text, free);
     }
-    if (free > at && !piece(narrow.substr(at, free - at), false)) return false;
+    if (free > at && !piece(text.substr(at, free - at), false)) return false;
     if (free == size) break;
-    if (!piece(narrow.substr(free, end - free), true)) return false;
+    if (!piece(text.substr(free, end - free), true)) return false;
     at = end;
   }
   return true;
 }
 
-// The same for UTF-16, where a unit below 0x80 is always a character of its own.
-template <typename Piece>
-bool for_each_wide_piece(std::u16string_view wide, Piece&& piece) {
-  const std::size_t size = wide.size();
-  const auto next_ascii = [&wide, size](std::size_t from) {
-    while (from < size && !is_ascii(wide[from])) ++from;
-    return from;
+// Converts `source` with `convert` (as MultiByteToWideChar or WideCharToMultiByte: a null
+// `out` asks for the length), its long runs of free ASCII copied when `copy_ascii`: a first
+// pass sizes the result, a second fills it, so that the result is allocated once at its size.
+template <typename Result, typename Unit, typename ConvertPiece>
+Result convert_text(std::basic_string_view<Unit> source, bool copy_ascii, ConvertPiece convert) {
+  const auto for_each = [&](auto&& take) {
+    return copy_ascii ? for_each_piece(source, take) : take(source, false);
   };
-  for (std::size_t at = 0; at < size;) {
-    std::size_t ascii = next_ascii(at);
-    std::size_t end = ascii == size ? size : end_of_ascii(wide, ascii);
-    while (end - ascii < shortest_copied_run && end < size) {
-      ascii = next_ascii(end);
-      end = ascii == size ? size : end_of_ascii(wide, ascii);
-    }
-    if (ascii > at && !piece(wide.substr(at, ascii - at), false)) return false;
-    if (ascii == size) break;
-    if (!piece(wide.substr(ascii, end - ascii), true)) return false;
-    at = end;
-  }
-  return true;
-}
-
-// The UTF-16 length of `narrow`, or 0 when the conversion fails; `room` and `out` as for
-// MultiByteToWideChar (out may be null to ask for the length).
-int decode_piece(std::string_view narrow, UINT code_page, char16_t* out, int room) {
-  return MultiByteToWideChar(code_page, 0, narrow.data(), static_cast<int>(narrow.size()), out,
-                             room);
-}
-
-int encode_piece(std::u16string_view wide, UINT code_page, char* out, int room) {
-  return WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), out, room,
-                             nullptr, nullptr);
-}
-
-std::u16string decode_whole(std::string_view narrow, UINT code_page) {
-  const int needed = decode_piece(narrow, code_page, nullptr, 0);
-  if (needed <= 0) return {};
-  std::u16string wide(static_cast<std::size_t>(needed), u'\0');
-  if (decode_piece(narrow, code_page, wide.data(), needed) != needed) return {};
-  return wide;
-}
-
-std::string encode_whole(std::u16string_view wide, UINT code_page) {
-  const int needed = encode_piece(wide, code_page, nullptr, 0);
-  if (needed <= 0) return {};
-  std::string narrow(static_cast<std::size_t>(needed), '\0');
-  if (encode_piece(wide, code_page, narrow.data(), needed) != needed) return {};
-  return narrow;
-}
-
-// Converts piece by piece: a first pass sizes the result, a second fills it, so that the
-// result is allocated once at its size.
-template <typename Result, typename Source, typename ForEachPiece, typename ConvertPiece>
-Result convert_by_pieces(Source source, ForEachPiece for_each_piece, ConvertPiece convert) {
   std::size_t length = 0;
-  const bool sized = for_each_piece(source, [&](Source piece, bool ascii) {
+  const bool sized = for_each([&](std::basic_string_view<Unit> piece, bool ascii) {
     const int converted = ascii ? static_cast<int>(piece.size()) : convert(piece, nullptr, 0);
     length += static_cast<std::size_t>(converted);
     return converted > 0 && length <= INT_MAX;
@@ -143,11 +103,11 @@ Result convert_by_pieces(Source source, ForEachPiece for_each_piece, ConvertPiec
   if (!sized) return {};
   Result result(length, typename Result::value_type{});
   std::size_t at = 0;
-  const bool filled = for_each_piece(source, [&](Source piece, bool ascii) {
+  const bool filled = for_each([&](std::basic_string_view<Unit> piece, bool ascii) {
     if (ascii) {
-      for (const auto unit : piece) {
-        result[at++] = static_cast<typename Result::value_type>(
-            static_cast<std::make_unsigned_t<typename Source::value_type>>(unit));
+      for (const Unit unit : piece) {
+        result[at++] =
+            static_cast<typename Result::value_type>(static_cast<std::make_unsigned_t<Unit>>(unit));
       }
       return true;
     }
@@ -164,22 +124,20 @@ Result convert_by_pieces(Source source, ForEachPiece for_each_piece, ConvertPiec
 
 std::u16string decode_code_page(std::string_view narrow, UINT code_page) {
   if (narrow.empty() || narrow.size() > INT_MAX) return {};
-  if (!is_ascii_compatible(code_page)) return decode_whole(narrow, code_page);
-  return convert_by_pieces<std::u16string>(
-      narrow,
-      [](std::string_view text, auto&& piece) { return for_each_narrow_piece(text, piece); },
+  return convert_text<std::u16string>(
+      narrow, is_ascii_compatible(code_page),
       [code_page](std::string_view piece, char16_t* out, int room) {
-        return decode_piece(piece, code_page, out, room);
+        return MultiByteToWideChar(code_page, 0, piece.data(), static_cast<int>(piece.size()), out,
+                                   room);
       });
 }
 
 std::string encode_code_page(std::u16string_view wide, UINT code_page) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
-  if (!is_ascii_compatible(code_page)) return encode_whole(wide, code_page);
-  return convert_by_pieces<std::string>(
-      wide,
-      [](std::u16string_view text, auto&& piece) { return for_each_wide_piece(text, piece); },
+  return convert_text<std::string>(
+      wide, is_ascii_compatible(code_page),
       [code_page](std::u16string_view piece, char* out, int room) {
-        return encode_piece(piece, code_page, out, room);
+        return WideCharToMultiByte(code_page, 0, piece.data(), static_cast<int>(piece.size()), out,
+                                   room, nullptr, nullptr);
       });
 }
