@@ -1,5 +1,6 @@
 #include "platform/codepage/code_page_text.h"
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,35 @@ bool for_each_piece(std::basic_string_view<Unit> text, Piece&& piece) {
   return true;
 }
 
+// Copies a run of units below 0x80 to `out`, widened or narrowed, four units a step: a share
+// page is mostly such runs, and a unit-by-unit loop would spend most of its conversion here.
+static_assert(std::endian::native == std::endian::little, "units are spread and packed in place");
+
+void copy_ascii_run(std::string_view run, char16_t* out) {
+  std::size_t at = 0;
+  for (; at + 4 <= run.size(); at += 4) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, run.data() + at, sizeof bytes);
+    std::uint64_t units = bytes;  // one byte to each 16-bit unit
+    units = (units | units << 16) & 0x0000FFFF0000FFFFu;
+    units = (units | units << 8) & 0x00FF00FF00FF00FFu;
+    std::memcpy(out + at, &units, sizeof units);
+  }
+  for (; at < run.size(); ++at) out[at] = static_cast<unsigned char>(run[at]);
+}
+
+void copy_ascii_run(std::u16string_view run, char* out) {
+  std::size_t at = 0;
+  for (; at + 4 <= run.size(); at += 4) {
+    std::uint64_t units = 0;
+    std::memcpy(&units, run.data() + at, sizeof units);
+    units = (units | units >> 8) & 0x0000FFFF0000FFFFu;  // each unit's low byte, packed
+    const auto bytes = static_cast<std::uint32_t>((units | units >> 16) & 0xFFFFFFFFu);
+    std::memcpy(out + at, &bytes, sizeof bytes);
+  }
+  for (; at < run.size(); ++at) out[at] = static_cast<char>(run[at]);
+}
+
 // Converts `source` with `convert` (as MultiByteToWideChar or WideCharToMultiByte: a null
 // `out` asks for the length), its long runs of free ASCII copied when `copy_ascii`: a first
 // pass sizes the result, a second fills it, so that the result is allocated once at its size.
@@ -105,10 +135,8 @@ Result convert_text(std::basic_string_view<Unit> source, bool copy_ascii, Conver
   std::size_t at = 0;
   const bool filled = for_each([&](std::basic_string_view<Unit> piece, bool ascii) {
     if (ascii) {
-      for (const Unit unit : piece) {
-        result[at++] =
-            static_cast<typename Result::value_type>(static_cast<std::make_unsigned_t<Unit>>(unit));
-      }
+      copy_ascii_run(piece, result.data() + at);
+      at += piece.size();
       return true;
     }
     const int room = static_cast<int>(length - at);
