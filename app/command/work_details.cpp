@@ -141,7 +141,13 @@ WorkDetails work_details(const Text& share_page) {
   WorkDetails details;
   const std::int32_t data = find_text(share_page, "window.__DATA__");
   if (data == -1) return details;
-  const std::u16string json = text_to_wide(share_page.substr(static_cast<std::size_t>(data - 1)));
+  // The object ends inside its script: an HTML script's text cannot hold "</script", so only
+  // that much of the page is decoded (without one, the rest of the page).
+  const std::int32_t script_end = find_text(share_page, "</script", data, true);
+  const std::size_t from = static_cast<std::size_t>(data - 1);
+  const std::size_t length =
+      script_end == -1 ? Text::npos : static_cast<std::size_t>(script_end - data);
+  const std::u16string json = text_to_wide(share_page.substr(from, length));
   for (std::size_t found = json.find(u"\"detail\""); found != std::u16string::npos;
        found = json.find(u"\"detail\"", found + 1)) {
     JsonReader reader(json, found);

@@ -62,4 +62,30 @@ TEST(WorkDetailsTest, APageWithoutDataOrDetailsHasNone) {
   }
 }
 
+// The data object ends inside its script: what follows the script (another script's
+// "detail", say) is never read, and a page whose script does not end is read to its end.
+TEST(WorkDetailsTest, TheDataObjectIsReadWithinItsScript) {
+  struct Case {
+    const char* name;
+    Text page;
+    std::string singer;
+  };
+  const Case cases[] = {
+      {"another script's details after it",
+       "<script>window.__DATA__ = {\"detail\":{\"nick\":\"x\"}};</SCRIPT>"
+       "<script>var other = {\"detail\":{\"nick\":\"y\"}};</script>",
+       "x"},
+      {"details only in another script",
+       "<script>window.__DATA__ = {\"shareid\":\"s\"};</script>"
+       "<script>var other = {\"detail\":{\"nick\":\"y\"}};</script>",
+       ""},
+      {"a script that does not end", "<script>window.__DATA__ = {\"detail\":{\"nick\":\"x\"}}",
+       "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(work_details(c.page).singer, c.singer);
+  }
+}
+
 }  // namespace
