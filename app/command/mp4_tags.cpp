@@ -4,9 +4,21 @@
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 
+#include <chrono>
+
+#include "app/command/bounded_file_stream.h"
 #include "app/command/text_encoding.h"
 
 namespace {
+
+// The tagged file may grow by the tags' own bytes and this much for the boxes around them.
+constexpr long box_margin = 64 * 1024;
+// Tagging a song takes milliseconds; a file that keeps TagLib longer is left untagged.
+constexpr auto longest_tagging = std::chrono::seconds(5);
+
+long tag_size(const SongTags& tags) {
+  return static_cast<long>(tags.title.size() + tags.artist.size() + tags.cover.bytes.size());
+}
 
 #ifdef _WIN32
 // TagLib opens a file by its wide name on Windows.
@@ -38,11 +50,14 @@ void set_cover_if_missing(TagLib::MP4::Tag& tag, const CoverPicture& cover) {
 
 bool tag_mp4_file(const std::string& path, const SongTags& tags) {
   const auto file_name = taglib_file_name(path);
-  TagLib::MP4::File file(file_name.c_str(), false);
+  BoundedFileStream stream(file_name.c_str(), tag_size(tags) + box_margin,
+                           std::chrono::steady_clock::now() + longest_tagging);
+  if (!stream.isOpen()) return false;
+  TagLib::MP4::File file(&stream, false);
   if (!file.isValid() || file.tag() == nullptr) return false;
   TagLib::MP4::Tag& tag = *file.tag();
   set_text_if_missing(tag, "\251nam", tags.title);
   set_text_if_missing(tag, "\251ART", tags.artist);
   set_cover_if_missing(tag, tags.cover);
-  return file.save();
+  return file.save() && !stream.bound_reached();
 }

@@ -1,11 +1,13 @@
 #include "app/command/save_media.h"
 
+#include <memory>
 #include <optional>
 
 #include "app/command/existing_song_match.h"
 #include "app/command/keep_both.h"
 #include "app/command/receive_media.h"
 #include "app/command/song_stream.h"
+#include "app/command/tagged_mp4_copy.h"
 #include "app/command/temporary_file.h"
 
 namespace {
@@ -23,10 +25,10 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
   // Made when the first byte of a successful body that differs from the song already at
   // the target arrives, so that a failed download, or the same recording again, touches
   // nothing on disk.
-  std::optional<TemporaryFile> file;
+  std::unique_ptr<TemporaryFile> file;
   std::optional<ExistingSongMatch> saved_song;
   const auto start_file = [&] {
-    file.emplace(target_path);
+    file = std::make_unique<TemporaryFile>(target_path);
     return file->is_open() && saved_song->copy_matched_to(*file);
   };
   bool write_failed = false;
@@ -82,9 +84,11 @@ SaveOutcome save_media(std::string_view address, const SongTarget& target,
     // The saved song goes on past the end of this one, which needs a file of its own.
     if (!start_file()) return failed_write(target_path);
   }
-  // Tags that fail to go in leave the song as received.
-  const auto tag_finished_song = [&song](const std::string& path) { song->tag_finished_song(path); };
-  if (!file->finish_writing(tag_finished_song)) return failed_write(target_path);
+  if (!file->finish_writing()) return failed_write(target_path);
+  if (song->tags_after_end()) {
+    // Tags that fail to go in leave the song as received.
+    if (auto tagged = tagged_mp4_copy(file->path(), target_path, *tags)) file = std::move(tagged);
+  }
   if (!final_target) return file->put_in_place() ? SaveOutcome::saved : failed_write(target_path);
   // The name chosen was free, or held these same bytes, when it was chosen; another program
   // may have saved under it since. The song takes a name only while it is free, and a name

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/command/id3_tag.h"
-#include "app/command/mp4_tags.h"
 
 namespace {
 
@@ -65,8 +64,4 @@ bool SongStream::send_tagged_head(bool at_end) {
 
 bool SongStream::send(const std::uint8_t* data, std::size_t size) {
   return size == 0 || output_(data, size);
-}
-
-bool SongStream::tag_finished_song(const std::string& path) const {
-  return tags_after_end() && tag_mp4_file(path, *tags_);
 }

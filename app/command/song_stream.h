@@ -2,12 +2,11 @@
 // Turns a media body, as it arrives, into the bytes of the saved song. Its first bytes
 // decide its type (and refuse a web page sent in its place); an MP3 gets its ID3v2.3 tag in
 // front of its audio frames, merged with any ID3v2 tag the body starts with, so the song is
-// written once, tag and all. An MP4's tags go into the finished file. The audio bytes pass
-// unchanged, and whatever tagging cannot do leaves the song as received.
+// written once, tag and all. An MP4's tags go into a copy of the finished file. The audio
+// bytes pass unchanged, and whatever tagging cannot do leaves the song as received.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "app/command/song_tags.h"
@@ -29,12 +28,9 @@ class SongStream {
   bool is_web_page() const { return web_page_; }
   // Known before the first byte goes to `output`.
   SongType type() const { return type_; }
-  // Whether the song's bytes are final as they go out, or the finished file still gets its
-  // tags from tag_finished_song().
+  // Whether the song's bytes are final as they go out, or the finished file still gets the
+  // tags (an MP4's, see tagged_mp4_copy).
   bool tags_after_end() const { return tags_ != nullptr && type_ == SongType::mp4; }
-  // Writes the tags into the finished, not yet flushed file at `path` (UTF-8), when
-  // tags_after_end(). False when TagLib did not take the file or could not save it.
-  bool tag_finished_song(const std::string& path) const;
 
  private:
   enum class Stage { deciding, reading_tag, passing };
