@@ -140,6 +140,57 @@ TEST(SongStreamTest, TheServersOwnTagIsMergedAndItsFieldsKept) {
   }
 }
 
+// The four bytes of a tag's size, seven bits each.
+std::string synchsafe(std::size_t size) {
+  std::string bytes;
+  for (int shift = 21; shift >= 0; shift -= 7) bytes += static_cast<char>(size >> shift & 0x7F);
+  return bytes;
+}
+
+// A server's tag with a header of `version` and `flags` around `frames`.
+std::string raw_tag(char version, char flags, const std::string& frames) {
+  return "ID3"s + version + '\0' + flags + synchsafe(frames.size()) + frames;
+}
+
+// Hostile or unusual tags the body starts with: the song gets one tag of ours, sound, and
+// then exactly the audio that followed the server's tag.
+TEST(SongStreamTest, AHostileTagStillLeavesOneSoundTagBeforeTheAudio) {
+  struct Case {
+    const char* name;
+    std::string server_tag;
+  };
+  const Case cases[] = {
+      {"a frame claiming 2 GiB", raw_tag(3, 0, "TIT2\x7F\xFF\xFF\xFF\0\0"s + "title")},
+      {"a frame of ID3v2.4 claiming more than the tag", raw_tag(4, 0, "TPE1\x7F\x7F\x7F\x7F\0\0\x03x"s)},
+      {"a frame of size zero", raw_tag(3, 0, "TIT2\0\0\0\0\0\0"s + std::string(20, '\0'))},
+      {"an unsynchronised tag", raw_tag(3, '\x80', "TALB\0\0\0\x06\0\0\0\xFF\x00\xE0"s + "ab")},
+      {"a tag that is only padding", raw_tag(3, 0, std::string(4000, '\0'))},
+      {"a tag of version 2", raw_tag(2, 0, "TT2\0\0\x05\0abcd"s)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Streamed streamed = stream(c.server_tag + audio, &tags, 100);
+    ASSERT_TRUE(streamed.taken);
+    EXPECT_EQ(streamed.type, SongType::mp3);
+    if (streamed.song == c.server_tag + audio) continue;  // left as received
+    ReadBack song(streamed.song);
+    EXPECT_EQ(song.version(), 3u);
+    EXPECT_EQ(song.text("TPE1"), "Tolvane");
+    EXPECT_TRUE(song.after_tag() == audio);
+  }
+}
+
+// A tag that claims all of the body or more, up to the most a tag may be: nothing is lost.
+TEST(SongStreamTest, ATagClaimingTheWholeBodyLeavesItAsReceived) {
+  for (const std::size_t claimed : {std::size_t{3010}, std::size_t{0x0FFFFFFF}}) {
+    SCOPED_TRACE(claimed);
+    const std::string body = "ID3\x03\0\0"s + synchsafe(claimed) + audio;
+    const Streamed streamed = stream(body, &tags, 512);
+    ASSERT_TRUE(streamed.taken);
+    EXPECT_TRUE(streamed.song == body);
+  }
+}
+
 TEST(SongStreamTest, WhatCannotBeTaggedPassesAsReceived) {
   const std::string broken_tag = "ID3\x03\0\0\0\0\x7F\x7F"s + "not frames";  // says 16 KiB
   struct Case {
