@@ -5,28 +5,45 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "app/command/temporary_file.h"
 
 namespace {
 
-// The permissions an ordinary newly created file gets (mkstemp makes it private).
-mode_t default_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// A named temporary file is created with these permissions less the umask, as an ordinary
+// new file is.
+constexpr mode_t new_file_mode = 0666;
+
+// A name no file in the directory has yet is found within a few tries.
+constexpr int creation_attempts = 16;
 
 // Bytes reach the file in whole blocks: pieces as the network delivers them start and end
 // inside pages, and each such write makes the file system zero the rest of a fresh page
 // first. A block also takes one system call where the pieces took sixteen.
 constexpr std::size_t write_block = 256 * 1024;
 
+// ".songsaver-" and six random letters and digits.
+std::string unique_name() {
+  static constexpr char characters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof characters - 2);
+  std::string name = ".songsaver-";
+  for (int i = 0; i < 6; ++i) name += characters[pick(generator)];
+  return name;
+}
+
 // A target that does not exist yet may be made; one that exists must be writable by us.
 bool may_replace(const std::string& target) {
   return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+// The file behind `descriptor`, reached through the process's own descriptor table.
+std::string descriptor_path(int descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
 }  // namespace
@@ -42,21 +59,37 @@ TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
     return;
   }
   const std::size_t separator = target_.rfind('/');
-  path_ = (separator == std::string::npos ? std::string() : target_.substr(0, separator + 1)) +
-          ".songsaver-XXXXXX";
-  descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
-  if (descriptor_ >= 0 && fchmod(descriptor_, default_file_mode()) == 0) {
-    pending_.reserve(write_block);
-    writeback_.emplace(descriptor_);
-    return;
+  directory_ = separator == std::string::npos ? std::string() : target_.substr(0, separator + 1);
+  if (!open_nameless() && !open_named()) return;
+  pending_.reserve(write_block);
+  writeback_.emplace(descriptor_);
+}
+
+bool TemporaryFile::open_nameless() {
+  // Without a name until it is complete: a crash, a kill or a power cut leaves nothing.
+  const std::string directory = directory_.empty() ? std::string(".") : directory_;
+  descriptor_ = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, new_file_mode);
+  if (descriptor_ < 0) return false;
+  // Read back and named through /proc; where that is missing, the file gets a name now.
+  path_ = descriptor_path(descriptor_);
+  if (access(path_.c_str(), F_OK) == 0) return true;
+  close(std::exchange(descriptor_, -1));
+  path_.clear();
+  return false;
+}
+
+bool TemporaryFile::open_named() {
+  for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+    std::string path = directory_ + unique_name();
+    descriptor_ = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, new_file_mode);
+    if (descriptor_ >= 0) {
+      path_ = std::move(path);
+      named_ = true;
+      return true;
+    }
+    if (errno != EEXIST) break;
   }
-  failed();
-  if (descriptor_ >= 0) {
-    close(descriptor_);
-    unlink(path_.c_str());
-    descriptor_ = -1;
-  }
-  path_.clear();  // nothing of ours to remove
+  return failed();
 }
 
 bool TemporaryFile::is_open() const {
@@ -66,7 +99,7 @@ bool TemporaryFile::is_open() const {
 TemporaryFile::~TemporaryFile() {
   writeback_.reset();  // its thread uses the descriptor
   if (descriptor_ >= 0) close(descriptor_);
-  if (!placed_ && !path_.empty()) unlink(path_.c_str());
+  if (named_ && !placed_) unlink(path_.c_str());
 }
 
 bool TemporaryFile::write(const std::uint8_t* data, std::size_t size) {
@@ -106,20 +139,52 @@ bool TemporaryFile::finish_writing(const std::function<void(const std::string& p
   writeback_.reset();  // the flush writes whatever it had not started
   if (complete) complete(path_);
   if (fsync(descriptor_) != 0) return failed();
+  finished_ = true;
+  if (!named_) return true;  // its path lives as long as its descriptor
   const int descriptor = std::exchange(descriptor_, -1);
-  finished_ = close(descriptor) == 0;
-  return finished_ || failed();
+  return close(descriptor) == 0 || failed();
 }
 
 bool TemporaryFile::put_in_place() {
   if (!finish_writing()) return false;
-  if (!may_replace(target_) || std::rename(path_.c_str(), target_.c_str()) != 0) return failed();
-  placed_ = true;
-  return true;
+  if (!may_replace(target_)) return failed();
+  if (named_) {
+    if (std::rename(path_.c_str(), target_.c_str()) != 0) return failed();
+    placed_ = true;
+    return true;
+  }
+  // A name of its own first, which then replaces the target in one step.
+  for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+    const std::string name = directory_ + unique_name();
+    if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return failed();
+    }
+    if (std::rename(name.c_str(), target_.c_str()) != 0) {
+      failed();
+      unlink(name.c_str());
+      return false;
+    }
+    close(std::exchange(descriptor_, -1));
+    placed_ = true;
+    return true;
+  }
+  return failed();
 }
 
 TemporaryFile::Placing TemporaryFile::put_in_place_if_free() {
   if (!finish_writing()) return Placing::failed;
+  if (!named_) {
+    // A link is refused for a name that is taken.
+    if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      close(std::exchange(descriptor_, -1));
+      placed_ = true;
+      return Placing::placed;
+    }
+    if (errno == EEXIST) return found_name_taken();
+    failed();
+    return Placing::failed;
+  }
   if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
     placed_ = true;
     return Placing::placed;

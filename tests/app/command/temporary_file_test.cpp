@@ -113,4 +113,22 @@ TEST(TemporaryFile, AFileGivenUpMidwayLeavesNothingBehind) {
   EXPECT_TRUE(directory.entries().empty());
 }
 
+// Where the file system can make a file without a name, the song has none until it is put
+// in place: a run killed before then leaves nothing in the folder.
+TEST(TemporaryFile, HasNoNameInTheFolderUntilItIsPutInPlace) {
+  const TemporaryDirectory directory;
+  TemporaryFile file((directory.path() / "song.mp3").string());
+  ASSERT_TRUE(file.is_open());
+  if (!file.path().starts_with("/proc/")) GTEST_SKIP() << "this file system needs a name";
+  const std::string content = content_of_size(300 * KiB);
+  ASSERT_TRUE(file.write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  ASSERT_TRUE(file.finish_writing());
+  EXPECT_TRUE(directory.entries().empty());
+  EXPECT_TRUE(read_file(file.path()) == content) << "read back through its path";
+
+  EXPECT_EQ(file.put_in_place_if_free(), TemporaryFile::Placing::placed);
+  EXPECT_EQ(directory.entries(), std::vector<std::string>{"song.mp3"});
+  EXPECT_TRUE(read_file(directory.path() / "song.mp3") == content);
+}
+
 }  // namespace
