@@ -13,6 +13,7 @@
 #include "app/cli/command_line_options.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/standard_streams.h"
+#include "app/cli/stop_requests.h"
 #include "app/command/download_command.h"
 #include "app/command/path_separator.h"
 #include "app/command/save_folder.h"
@@ -108,6 +109,7 @@ int run_command_line(int argc, char** argv) {
     return all_saved;
   }
 
+  const StopRequests stop_requests;
   std::vector<std::string>& links = options.links;
   if (options.input == "-") {
     read_links(std::cin, links);
@@ -116,6 +118,7 @@ int run_command_line(int argc, char** argv) {
     if (!file) return fail_usage("cannot read " + *options.input);
     read_links(file, links);
   }
+  if (StopRequests::signal_number() != 0) return stopped_exit_status(StopRequests::signal_number());
   if (links.empty()) return fail_usage("no links given");
 
   const ComInitialization ole(ComInitialization::Kind::ole);
@@ -137,13 +140,14 @@ int run_command_line(int argc, char** argv) {
       outcome = download_command(
           utf8_to_text(link),
           {.save_folder_places = places,
-           .progress = on_terminal
-                           ? MediaProgress([&progress](std::int64_t received, std::int64_t total) {
-                               return progress->report(received, total);
-                             })
-                           : MediaProgress(),
+           .progress = [&progress](std::int64_t received, std::int64_t total) {
+             return StopRequests::signal_number() == 0 &&
+                    (!progress || progress->report(received, total));
+           },
            .write_tags = !options.no_tags});
     }
+    // Stopped: the song's line is not written, nor any other.
+    if (StopRequests::signal_number() != 0) return stopped_exit_status(StopRequests::signal_number());
     if (outcome.saved) {
       write_output(outcome.saved_path + "\n");
     } else {
