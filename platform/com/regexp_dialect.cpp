@@ -212,6 +212,10 @@ std::optional<std::vector<Token>> tokenize(std::u16string_view pattern) {
   return tokens;
 }
 
+// Above this minimum a quantified group's iterations are not counted, since each iteration
+// would try that many counters: its empty iterations are then taken as PCRE2 takes them.
+constexpr std::uint32_t most_counted_minimum = 100;
+
 void append_hex_escape(std::u16string& out, std::uint32_t value) {
   constexpr char16_t digits[] = u"0123456789ABCDEF";
   out += u"\\x";
@@ -231,32 +235,132 @@ class Translator {
   }
 
  private:
-  // The minimum of the quantifier after the group that opens at `index`; nullopt when the
-  // group is not quantified or its minimum is above one (such groups keep PCRE2's rule).
-  std::optional<std::uint32_t> checked_quantifier_minimum(std::size_t index) const {
+  // The empty groups of a quantified group (IterationCallout); 0 for those it does not have.
+  struct Loop {
+    std::uint32_t loop_group = 0;
+    std::uint32_t iteration_group = 0;
+    std::uint32_t first_counter = 0;
+    std::uint32_t minimum = 0;
+    bool checked = false;  // its iterations can match empty and are checked
+  };
+
+  // The quantifier after the group that opens at `index`; null when the group is not
+  // quantified or is a lookahead (which PCRE2 takes at most once).
+  const Token* group_quantifier(std::size_t index) const {
     const Token& open = tokens_[index];
-    if (open.group == Token::Group::lookahead) return std::nullopt;
+    if (open.group == Token::Group::lookahead) return nullptr;
     const std::size_t after = open.partner + 1;
-    if (after == tokens_.size() || tokens_[after].kind != Kind::quantifier) return std::nullopt;
-    if (tokens_[after].minimum > 1) return std::nullopt;
-    return tokens_[after].minimum;
+    if (after == tokens_.size() || tokens_[after].kind != Kind::quantifier) return nullptr;
+    return &tokens_[after];
   }
 
-  // Gives every group its PCRE2 number: the empty groups a checked loop adds come before it.
-  void number_groups() {
-    std::uint32_t next = 1;
-    group_starts_.assign(tokens_.size(), Loop{});
-    for (std::size_t index = 0; index < tokens_.size(); ++index) {
-      if (tokens_[index].kind != Kind::group_open) continue;
-      if (const auto minimum = checked_quantifier_minimum(index)) {
-        Loop& loop = group_starts_[index];
-        if (*minimum == 1) loop.loop_group = next++;
-        loop.iteration_group = next++;
+  bool is_quantified(std::size_t index) const {
+    return index + 1 < tokens_.size() && tokens_[index + 1].kind == Kind::quantifier;
+  }
+
+  // Whether the group that opens at `open` can match the empty string. A digit escape counts
+  // as a back reference, which can.
+  bool can_match_empty(std::size_t open) const {
+    const Token& group = tokens_[open];
+    if (group.group == Token::Group::lookahead) return true;
+    bool some_alternative = false;
+    bool alternative = true;
+    std::size_t index = open + 1;
+    while (index < group.partner) {
+      const Token& token = tokens_[index];
+      if (token.kind == Kind::alternation) {
+        some_alternative = some_alternative || alternative;
+        alternative = true;
+        ++index;
+        continue;
       }
-      if (tokens_[index].group == Token::Group::capturing) {
-        result_.group_numbers.push_back(next++);
+      bool item = item_can_match_empty(index);
+      index = token.kind == Kind::group_open ? token.partner + 1 : index + 1;
+      if (index < group.partner && tokens_[index].kind == Kind::quantifier) {
+        item = item || tokens_[index].minimum == 0;
+        ++index;
+      }
+      alternative = alternative && item;
+    }
+    return some_alternative || alternative;
+  }
+
+  bool item_can_match_empty(std::size_t index) const {
+    const Token& token = tokens_[index];
+    switch (token.kind) {
+      case Kind::group_open:
+        return can_match_empty(index);
+      case Kind::escape: {
+        const char16_t letter = pattern_[token.begin + 1];
+        return letter == u'b' || letter == u'B' || is_digit(letter);
+      }
+      case Kind::line_start:
+      case Kind::line_end:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::size_t capturing_groups_inside(std::size_t open) const {
+    std::size_t count = 0;
+    for (std::size_t index = open + 1; index < tokens_[open].partner; ++index) {
+      if (tokens_[index].kind == Kind::group_open &&
+          tokens_[index].group == Token::Group::capturing) {
+        ++count;
       }
     }
+    return count;
+  }
+
+  // Gives every group its PCRE2 number: the empty groups a quantified group needs come before
+  // it, in the order `emit` writes them.
+  void number_groups() {
+    std::uint32_t next = 1;
+    loops_.assign(tokens_.size(), Loop{});
+    for (std::size_t index = 0; index < tokens_.size(); ++index) {
+      const Token& open = tokens_[index];
+      if (open.kind != Kind::group_open) continue;
+      const bool capturing = open.group == Token::Group::capturing;
+      if (const Token* quantifier = group_quantifier(index)) {
+        Loop& loop = loops_[index];
+        loop.minimum = quantifier->minimum;
+        loop.checked = loop.minimum <= most_counted_minimum && can_match_empty(index);
+        const std::size_t inner_captures = capturing_groups_inside(index);
+        const bool counted = loop.checked && loop.minimum > 0;
+        if (counted) loop.loop_group = next++;
+        if (loop.checked || inner_captures != 0) loop.iteration_group = next++;
+        if (counted) {
+          loop.first_counter = next;
+          next += loop.minimum + 1;
+        }
+        if (inner_captures != 0) {
+          const std::size_t first = result_.group_numbers.size() + (capturing ? 1 : 0);
+          result_.iteration_captures.push_back(
+              {loop.iteration_group, first, first + inner_captures});
+        }
+      }
+      if (capturing) result_.group_numbers.push_back(next++);
+    }
+  }
+
+  void add_callout(IterationCallout::Kind kind, const Loop& loop, std::uint32_t counter) {
+    std::u16string& out = result_.pattern;
+    out += u"(?C)";
+    result_.iteration_callouts.push_back({out.size(), kind, loop.iteration_group, loop.loop_group,
+                                          loop.first_counter, loop.minimum, counter});
+  }
+
+  // One alternative per counter; the callouts let through only the one for this iteration.
+  void emit_counters(const Loop& loop) {
+    std::u16string& out = result_.pattern;
+    out += u"(?:";
+    for (std::uint32_t counter = 0; counter <= loop.minimum; ++counter) {
+      if (counter != 0) out += u'|';
+      add_callout(IterationCallout::Kind::count, loop, counter);
+      out += u"()";
+    }
+    out += u')';
   }
 
   void emit(std::size_t index) {
@@ -270,26 +374,24 @@ class Translator {
         out += text;
         break;
       case Kind::escape:
-        emit_escape(text, false);
+        emit_escape(text, false, is_quantified(index));
         break;
       case Kind::character_class:
         emit_class(text);
         break;
-      case Kind::group_open:
-        if (const Loop& loop = group_starts_[index]; loop.iteration_group != 0) {
-          if (loop.loop_group != 0) out += u"()";
-          out += u"(?:()";
-        }
+      case Kind::group_open: {
+        const Loop& loop = loops_[index];
+        if (loop.loop_group != 0) out += u"()";
+        if (loop.iteration_group != 0) out += u"(?:()";
+        if (loop.loop_group != 0) emit_counters(loop);
         out += text;
         break;
+      }
       case Kind::group_close: {
         out += text;
-        if (const Loop& loop = group_starts_[token.partner]; loop.iteration_group != 0) {
-          out += u"(?C)";
-          result_.empty_iteration_checks.push_back(
-              {out.size(), loop.iteration_group, loop.loop_group});
-          out += u')';
-        }
+        const Loop& loop = loops_[token.partner];
+        if (loop.checked) add_callout(IterationCallout::Kind::check, loop, 0);
+        if (loop.iteration_group != 0) out += u')';
         break;
       }
       case Kind::line_start:
@@ -308,12 +410,13 @@ class Translator {
     }
   }
 
-  // `text` is a whole escape token: a backslash and what follows it.
-  void emit_escape(std::u16string_view text, bool in_class) {
+  // `text` is a whole escape token: a backslash and what follows it; `quantified` when a
+  // quantifier follows it.
+  void emit_escape(std::u16string_view text, bool in_class, bool quantified) {
     std::u16string& out = result_.pattern;
     const char16_t letter = text[1];
     if (is_digit(letter)) {
-      emit_digit_escape(text.substr(1), in_class);
+      emit_digit_escape(text.substr(1), in_class, quantified);
     } else if (letter == u'v') {
       append_hex_escape(out, 0x0B);
     } else if (letter == u'b' && in_class) {
@@ -337,21 +440,30 @@ class Translator {
   }
 
   // `digits` are the one to three digits after a backslash.
-  void emit_digit_escape(std::u16string_view digits, bool in_class) {
+  void emit_digit_escape(std::u16string_view digits, bool in_class, bool quantified) {
     std::u16string& out = result_.pattern;
     const std::size_t groups = result_.group_numbers.size();
     const std::uint32_t first = digits[0] - u'0';
+    std::uint32_t group = 0;
     std::size_t used = 0;
     if (!in_class && digits.size() >= 2) {
       const std::uint32_t two = first * 10 + (digits[1] - u'0');
       if (two >= 1 && two <= groups) {
-        append_back_reference(two);
+        group = two;
         used = 2;
       }
     }
     if (used == 0 && !in_class && first >= 1 && first <= groups) {
-      append_back_reference(first);
+      group = first;
       used = 1;
+    }
+    if (group != 0) {
+      // PCRE2's JIT fails a repeated back reference to a group that did not take part; in a
+      // group of its own, the reference matches empty as it does unrepeated.
+      const bool repeated = quantified && used == digits.size();
+      if (repeated) out += u"(?:";
+      append_back_reference(group);
+      if (repeated) out += u')';
     }
     if (used == 0 && is_octal_digit(digits[0])) {
       const std::size_t longest = first <= 3 ? 3 : 2;
@@ -393,7 +505,7 @@ class Translator {
       const char16_t unit = text[at];
       if (unit == u'\\') {
         const std::size_t length = std::min(escape_length(text, at), end - at);
-        emit_escape(text.substr(at, length), true);
+        emit_escape(text.substr(at, length), true, false);
         after_class_escape = is_class_escape_letter(text[at + 1]);
         at += length;
         continue;
@@ -411,15 +523,10 @@ class Translator {
     out += u']';
   }
 
-  struct Loop {
-    std::uint32_t iteration_group = 0;  // 0: the group's iterations are not checked
-    std::uint32_t loop_group = 0;
-  };
-
   std::u16string_view pattern_;
   const std::vector<Token>& tokens_;
   bool multiline_;
-  std::vector<Loop> group_starts_;
+  std::vector<Loop> loops_;
   TranslatedPattern result_;
 };
 

@@ -25,19 +25,55 @@ std::size_t next_search_start(const std::u16string& subject, std::size_t positio
   return position + 1;
 }
 
-// The callout of an iteration check (regexp_dialect.h): non-zero fails the iteration, which
-// makes PCRE2 try the group's other ways and else end the loop before it.
-int check_iteration(pcre2_callout_block* block, void* data) {
-  const auto& checks = *static_cast<const std::vector<EmptyIterationCheck>*>(data);
-  const auto check = std::find_if(checks.begin(), checks.end(), [&](const auto& entry) {
-    return entry.pattern_position == block->pattern_position;
-  });
-  if (check == checks.end()) return 0;
-  const std::size_t iteration_start = block->offset_vector[2 * check->iteration_group];
-  if (iteration_start != block->current_position) return 0;
-  const bool first_of_a_loop_of_one =
-      check->loop_group != 0 && block->offset_vector[2 * check->loop_group] == iteration_start;
-  return first_of_a_loop_of_one ? 0 : 1;
+// The callouts of quantified groups (regexp_dialect.h). Non-zero fails the path at the
+// callout: another alternative of the counters, or the group's other ways, and else ending
+// the loop before the iteration.
+int run_iteration_callout(pcre2_callout_block* block, void* data) {
+  const auto& callouts = *static_cast<const std::vector<IterationCallout>*>(data);
+  const auto callout = std::lower_bound(callouts.begin(), callouts.end(), block->pattern_position,
+                                        [](const IterationCallout& entry, std::size_t position) {
+                                          return entry.pattern_position < position;
+                                        });
+  if (callout == callouts.end() || callout->pattern_position != block->pattern_position) {
+    return 0;
+  }
+  // Entries from capture_top on are not set on this path, whatever they hold.
+  const auto start_of = [&](std::uint32_t group) {
+    return group < block->capture_top ? block->offset_vector[2 * group] : PCRE2_UNSET;
+  };
+  const auto counts = [&](std::uint32_t counter) {
+    const PCRE2_SIZE start = start_of(callout->first_counter + counter);
+    return start != PCRE2_UNSET && start >= start_of(callout->loop_group);
+  };
+  const std::uint32_t minimum = callout->minimum;
+  if (callout->kind == IterationCallout::Kind::count) {
+    const std::uint32_t counter = callout->counter;
+    const bool after_previous = counter == 0 || counts(counter - 1);
+    const bool taken = counter < minimum && counts(counter);
+    return after_previous && !taken ? 0 : 1;
+  }
+  if (start_of(callout->iteration_group) != block->current_position) return 0;
+  const bool past_minimum = minimum == 0 || counts(minimum);
+  return past_minimum ? 1 : 0;
+}
+
+// Clears the groups of match `match` that an earlier iteration of their quantified group
+// captured.
+void clear_earlier_iterations(MatchResults& results, std::size_t match,
+                              const std::vector<IterationCaptures>& iteration_captures,
+                              const PCRE2_SIZE* ovector) {
+  const std::size_t match_offset = match * (results.group_count + 1) * 2;
+  for (const IterationCaptures& captures : iteration_captures) {
+    const PCRE2_SIZE last_iteration_start = ovector[2 * captures.iteration_group];
+    if (last_iteration_start == PCRE2_UNSET) continue;
+    for (std::size_t group = captures.first_group; group < captures.end_group; ++group) {
+      std::size_t* offsets = &results.offsets[match_offset + (group + 1) * 2];
+      if (offsets[0] != unset_offset && offsets[0] < last_iteration_start) {
+        offsets[0] = unset_offset;
+        offsets[1] = unset_offset;
+      }
+    }
+  }
 }
 
 void append_range(std::u16string& out, const std::u16string& subject, std::size_t start,
@@ -131,16 +167,16 @@ std::unique_ptr<CompiledPattern> CompiledPattern::compile(std::u16string_view pa
   Pcre2MatchData match_data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
   if (!match_data) return nullptr;
   Pcre2MatchContext match_context;
-  if (!translated->empty_iteration_checks.empty()) {
+  if (!translated->iteration_callouts.empty()) {
     match_context.reset(pcre2_match_context_create(nullptr));
     if (!match_context) return nullptr;
   }
   auto compiled = std::unique_ptr<CompiledPattern>(new CompiledPattern(
       std::move(*translated), std::move(code), std::move(match_data), std::move(match_context)));
-  // The callout reads the checks where the compiled pattern keeps them, which never move.
+  // The callout reads its table where the compiled pattern keeps it, which never moves.
   if (compiled->match_context_) {
-    pcre2_set_callout(compiled->match_context_.get(), check_iteration,
-                      &compiled->translated_.empty_iteration_checks);
+    pcre2_set_callout(compiled->match_context_.get(), run_iteration_callout,
+                      &compiled->translated_.iteration_callouts);
   }
   return compiled;
 }
@@ -167,6 +203,8 @@ bool find_matches(CompiledPattern& pattern, std::u16string subject, bool global,
     };
     add_group(0);
     for (const std::uint32_t number : group_numbers) add_group(number);
+    clear_earlier_iterations(results, results.match_count() - 1,
+                             pattern.translated_.iteration_captures, ovector);
     if (!global) break;
     start = ovector[0] == ovector[1] ? next_search_start(text, ovector[1]) : ovector[1];
   }

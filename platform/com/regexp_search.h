@@ -54,7 +54,7 @@ class CompiledPattern {
   TranslatedPattern translated_;
   Pcre2Code code_;
   Pcre2MatchData match_data_;
-  // Null unless the pattern has iterations to check, which its callout does.
+  // Null unless the pattern has callouts (IterationCallout).
   Pcre2MatchContext match_context_;
 };
 

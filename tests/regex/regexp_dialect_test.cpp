@@ -156,6 +156,12 @@ TEST_F(RegexpDialectTest, EscapesReadAsTheDialectReadsThem) {
       {"back reference to a group that did not take part", u"(?:(a)|b)\\1c", u"bc", {},
        {{u"bc", 0, 2, {std::nullopt}}}},
       {"back reference to a later group", u"\\1(a)", u"xa", {}, {{u"a", 1, 1, {u"a"}}}},
+      {"repeated back reference to a group that did not take part", u"(a)?x\\1+", u"x", {},
+       {{u"x", 0, 1, {std::nullopt}}}},
+      {"bounded back reference to a group that did not take part", u"(a)?x\\1{2,3}y", u"xy", {},
+       {{u"xy", 0, 2, {std::nullopt}}}},
+      {"repeated back reference to a group that took part", u"(a)x\\1+", u"axaab", {},
+       {{u"axaa", 0, 4, {u"a"}}}},
       {"\\2 without a group 2 is octal", u"(a)\\2", u"a\x02", {}, {{u"a\x02", 0, 2, {u"a"}}}},
       {"\\101 without groups is octal", u"\\101", u"zA", {}, {{u"A", 1, 1, {}}}},
   });
@@ -190,6 +196,41 @@ TEST_F(RegexpDialectTest, EmptyMatchesAndIterations) {
        {{u"a", 0, 1, {u"a"}}}},
       {"an empty iteration of an optional loop is not taken", u"(a*)*", u"b", {.global = false},
        {{u"", 0, 0, {std::nullopt}}}},
+  });
+}
+
+// An iteration up to the group's minimum may match empty; one past it may not, so the group's
+// other ways are tried first.
+TEST_F(RegexpDialectTest, EmptyIterationsUpToTheMinimum) {
+  const Settings first_only{.global = false};
+  expect_rows({
+      {"{2,3}", u"(|.){2,3}", u"ab<", first_only, {{u"a", 0, 1, {u"a"}}}},
+      {"{2}", u"(|a){2}", u"a", first_only, {{u"", 0, 0, {u""}}}},
+      {"{2,}", u"(a|){2,}", u"a", first_only, {{u"a", 0, 1, {u""}}}},
+      {"{1,2}", u"(|a){1,2}", u"a", first_only, {{u"a", 0, 1, {u"a"}}}},
+      {"{0,2}", u"(|a){0,2}", u"a", first_only, {{u"a", 0, 1, {u"a"}}}},
+      {"*", u"(|a)*", u"aa", first_only, {{u"aa", 0, 2, {u"a"}}}},
+      {"empty first iteration of +", u"(a*)+", u"b", first_only, {{u"", 0, 0, {u""}}}},
+      {"count undone by backtracking", u"(a|){2,3}ab", u"aab", first_only,
+       {{u"aab", 0, 3, {u""}}}},
+      {"counted afresh each time the loop starts", u"(?:(a|){2},)+", u"a,,", first_only,
+       {{u"a,,", 0, 3, {u""}}}},
+  });
+}
+
+// Each iteration of a quantified group starts with the groups inside it cleared: they hold
+// what the last iteration captured, or nothing.
+TEST_F(RegexpDialectTest, GroupsInsideALoopHoldTheLastIteration) {
+  expect_rows({
+      {"alternative not taken in the last iteration", u"(?:(a)|b)+", u"ab", {},
+       {{u"ab", 0, 2, {std::nullopt}}}},
+      {"ECMAScript's example", u"(z)((a+)?(b+)?(c))*", u"zaacbbbcac", {},
+       {{u"zaacbbbcac", 0, 10, {u"z", u"ac", u"a", std::nullopt, u"c"}}}},
+      {"inner loop that did not run in the last iteration", u"(?:(a)*b)+", u"abb", {},
+       {{u"abb", 0, 3, {std::nullopt}}}},
+      {"last iteration after backtracking", u"(?:(a)|(b))+b", u"abb", {},
+       {{u"abb", 0, 3, {std::nullopt, u"b"}}}},
+      {"group taken in the last iteration", u"(?:(a)|b)+", u"ba", {}, {{u"ba", 0, 2, {u"a"}}}},
   });
 }
 
@@ -234,6 +275,7 @@ TEST_F(RegexpDialectTest, ReplaceExpandsReferences) {
        u"abcdefghijk", u"$11", u"k"},
       {"one digit when the two-digit group is missing", u"(a)", true, u"a", u"$10", u"a0"},
       {"group that did not take part", u"(x)?b", true, u"ab", u"[$1]", u"a[]"},
+      {"group an earlier iteration captured", u"(?:(a)|b)+", true, u"ab", u"[$1]", u"[]"},
       {"trailing dollar", u"b", true, u"abc", u"$", u"a$c"},
       {"no match", u"z", true, u"abc", u"#", u"abc"},
   };
