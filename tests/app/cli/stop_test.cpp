@@ -28,10 +28,11 @@ using test_support::Response;
 using test_support::TestServer;
 
 // The program started in `directory` with `arguments`, its standard output and error going
-// to files; waited for by finish().
+// to files, ignoring the signal `ignored` (0: none); waited for by finish().
 class RunningProgram {
  public:
-  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
+  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                 int ignored = 0) {
     std::vector<char*> argv{const_cast<char*>(SONGSAVER_PROGRAM)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -46,6 +47,10 @@ class RunningProgram {
         _exit(127);
       }
       unsetenv("DISPLAY");
+      // Whatever the test runner ignores, the program meets these signals as a shell's
+      // child does.
+      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
+      if (ignored != 0) signal(ignored, SIG_IGN);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -157,6 +162,18 @@ TEST_F(StoppedCommandLine, AStopWhileThePageIsAwaitedEndsTheRun) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_EQ(program.out(), "");
   EXPECT_EQ(server_.request_count(), 1u) << "the next link is not started";
+}
+
+TEST_F(StoppedCommandLine, ASignalTheProgramWasStartedToIgnoreStaysIgnored) {
+  // As nohup starts it.
+  RunningProgram program(place_.path(), {"-o", "songs", server_.url("/share")}, SIGHUP);
+  ASSERT_TRUE(media_on_its_way());
+  program.send(SIGHUP);
+  program.send(SIGTERM);
+  const int status = program.finish();
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "stopped by the signal it did not ignore";
 }
 
 TEST_F(StoppedCommandLine, EvenAKilledRunLeavesNothingWhenTheSongHasNoNameYet) {
