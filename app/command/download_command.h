@@ -29,9 +29,11 @@ struct DownloadOutcome {
   std::string saved_path = {};
 };
 
-// Takes the link from `pasted` (see share_link_to_send), fetches the share page, cuts the
-// media address and the title out of it, and saves the media as "<title>.mp3" in the save
-// folder (".m4a", ".ogg", ".flac" or ".wav" when its first bytes say so), streamed to disk as
-// it arrives, with its tags. A different recording of the same name is kept: the new one
+// Takes the link from `pasted` (see share_link_to_send), fetches the share page (one answered
+// with an error status is no work's), cuts the media address and the title out of it (the
+// address's JSON escapes and the title's HTML references decoded, see decode_json_escapes
+// and decode_html_references), and saves the media as "<title>.mp3" in the save folder
+// (".m4a", ".ogg", ".flac" or ".wav" when its first bytes say so), streamed to disk as it
+// arrives, with its tags. A different recording of the same name is kept: the new one
 // gets the next free numbered name (see keep_both_file_name).
 DownloadOutcome download_command(const Text& pasted, const DownloadServices& services);

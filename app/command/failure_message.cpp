@@ -76,9 +76,13 @@ Text transfer_words(const FailureReason& reason) {
 
 }  // namespace
 
-Text page_failure_message(const std::optional<WebAccessFailure>& failure) {
+Text page_failure_message(const std::optional<WebAccessFailure>& failure, long http_status) {
   const Text rejected = gbk_literal(u8"分享链接不正确，或者作品已删除。");
-  if (!failure) return rejected;
+  if (!failure) {
+    if (http_status < 400) return rejected;
+    return two_lines(
+        rejected, transfer_words({.kind = FailureKind::http_status, .http_status = http_status}));
+  }
   Text status = status_message(failure->stage);
   if (failure->reason.kind != FailureKind::none) {
     status = join_text(std::move(status), gbk_literal(u8"（"), transfer_words(failure->reason),

@@ -10,7 +10,9 @@
 // "分享链接不正确，或者作品已删除。"; when a stage of fetching the page failed (so the link
 // may be right and the network at fault), a second line with the stage's numbered message,
 // followed by why in brackets when that is known: "712 服务器未响应!（服务器没有应答）".
-Text page_failure_message(const std::optional<WebAccessFailure>& failure);
+// Otherwise, when the server answered the page with an error status (`http_status` 400 or
+// above), a second line with it, in the words a failed song's status has: "服务器返回 404".
+Text page_failure_message(const std::optional<WebAccessFailure>& failure, long http_status = 0);
 
 // "歌曲下载失败。" and why ("服务器返回 404", "连接中断"); for a file that could not be
 // written, "歌曲保存失败：<path>" and the system's words for its error.

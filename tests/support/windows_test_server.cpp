@@ -91,6 +91,8 @@ int main() {
   server.route(
       std::string(routes::missing_media_share_path),
       Response::ok(routes::share_page(server.origin(), routes::missing_path), "text/html"));
+  server.route(std::string(routes::escaped_share_path),
+               Response::ok(routes::escaped_share_page(server.origin()), "text/html"));
   server.route(std::string(routes::echo_path),
                [](const RecordedRequest& request, Exchange& exchange) {
                  std::string body = request.request_line + "\r\n";

@@ -64,6 +64,15 @@ TEST_F(SystemDownloadCommand, SavesTheSongUnderItsExactTitleBesideTheProgram) {
   }
 }
 
+// The title is HTML and the media address a JSON string, as the page holds them.
+TEST_F(SystemDownloadCommand, AnHtmlTitleAndAJsonMediaAddressAreDecoded) {
+  const std::wstring path = to_wide_path(run_directory_path()) + L"\\Rock & Roll 我的歌.mp3";
+  EXPECT_EQ(download_here(loopback_origin() + std::string(routes::escaped_share_path)),
+            gbk_literal(u8"Rock & Roll 我的歌下载成功"));
+  EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
+  DeleteFileW(path.c_str());
+}
+
 // An emoji is beyond code page 936: it survives where the system converts GB18030. Wine 8 has
 // no GB18030, so there each of its two UTF-16 units becomes "?" in the message and "_" in the
 // file name, and the song is saved all the same.
@@ -110,6 +119,8 @@ TEST_F(SystemDownloadCommand, AFailureSaysWhyOnItsSecondLine) {
             gbk_literal(u8"歌曲下载失败。\n服务器返回 404"));
   EXPECT_EQ(download_here("http://127.0.0.1:1/share.html"),
             gbk_literal(u8"分享链接不正确，或者作品已删除。\n711 发送请求失败!（无法连接服务器）"));
+  EXPECT_EQ(download_here(loopback_origin() + std::string(routes::missing_path)),
+            gbk_literal(u8"分享链接不正确，或者作品已删除。\n服务器返回 404"));
   EXPECT_EQ(GetFileAttributesW(song_path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -94,6 +94,16 @@ inline constexpr int slow_share_delay_ms = 10000;
 inline constexpr std::string_view unhurried_share_path = "/unhurried-share.html";
 // The same work, its media missing (404).
 inline constexpr std::string_view missing_media_share_path = "/missing-media-share.html";
+// The same work in a page that writes its title with HTML character references ("Rock &amp;
+// Roll &#25105;的歌", read as "Rock & Roll 我的歌") and its media address with JSON escapes
+// ("http:\/\/127.0.0.1:PORT\/media.mp3").
+inline constexpr std::string_view escaped_share_path = "/share-escaped.html";
+inline std::string escaped_share_page(const std::string& origin) {
+  std::string escaped_origin;
+  for (const char c : origin) escaped_origin += c == '/' ? std::string("\\/") : std::string(1, c);
+  return share_page_in("gbk", "Rock &amp; Roll &#25105;\xB5\xC4\xB8\xE8", escaped_origin,
+                       "\\/media.mp3");
+}
 
 // The same work, its media resumable after a break.
 inline constexpr std::string_view resumable_share_path = "/resumable-share.html";

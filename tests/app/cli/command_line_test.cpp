@@ -78,6 +78,7 @@ class CommandLine : public testing::Test {
     server_.route("/share/second",
                   Response::ok(share_page(server_.url("/second.mp3"), "Second"), "text/html"));
     server_.route("/share/deleted", Response::ok("<html>work deleted</html>", "text/html"));
+    server_.route("/share/gone", Response::status(404, "Not Found", "<html>gone</html>"));
   }
 
   std::string in_place(const std::string& name) const { return (place_.path() / name).string(); }
@@ -90,12 +91,13 @@ TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
   const std::string refused_port = TestServer().url("/share/first");
   const ProgramRun run = run_program(
       place_.path(), {"-o", "songs", server_.url("/share/first"), server_.url("/share/deleted"),
-                      refused_port, server_.url("/share/second")});
+                      server_.url("/share/gone"), refused_port, server_.url("/share/second")});
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             in_place("songs/First.mp3") + "\n" + server_.url("/share/deleted") +
-                "\t分享链接不正确，或者作品已删除。\n" + refused_port +
+                "\t分享链接不正确，或者作品已删除。\n" + server_.url("/share/gone") +
+                "\t分享链接不正确，或者作品已删除。 服务器返回 404\n" + refused_port +
                 "\t分享链接不正确，或者作品已删除。 711 发送请求失败!（无法连接服务器）\n" +
                 in_place("songs/Second.mp3") + "\n");
   EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");

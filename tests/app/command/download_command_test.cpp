@@ -111,9 +111,12 @@ TEST_F(DownloadCommand, SavesTheMediaUnderTheTitleAndSaysSo) {
 
 TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejectedAndSaysWhy) {
   server_.route("/deleted", Response::ok("<html><body>work deleted</body></html>", "text/html"));
+  server_.route("/gone", Response::status(404, "Not Found", "<html>no such work</html>"));
+  // An error page is no work page, whatever it holds.
   server_.route("/missing", Response::status(404, "Not Found", "vkey"));
+  server_.route("/failing", Response::status(500, "Internal Server Error", "<html>oops</html>"));
   // When the page could not be fetched at all, a second line tells why, so a machine that is
-  // offline is not told that the link is wrong.
+  // offline is not told that the link is wrong; so does a server that answers with an error.
   const std::string bad_address = "\n701 解析URL地址失败!";
   struct Case {
     const char* name;
@@ -123,6 +126,9 @@ TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejectedAndSaysWhy) {
   const Case cases[] = {
       {"empty box", "", bad_address},
       {"page without vkey", server_.url("/deleted"), ""},
+      {"error status 404", server_.url("/gone"), "\n服务器返回 404"},
+      {"error status 404 on a page with vkey", server_.url("/missing"), "\n服务器返回 404"},
+      {"error status 500", server_.url("/failing"), "\n服务器返回 500"},
       {"refused port", unreachable_url("/share"), "\n711 发送请求失败!（无法连接服务器）"},
       {"no such server", "http://nonexistent.invalid/share",
        "\n711 发送请求失败!（无法解析服务器地址）"},
@@ -179,6 +185,33 @@ TEST_F(DownloadCommand, EveryTitleBecomesOneFileInTheFolder) {
     EXPECT_TRUE(song(c.file_name) == media_);
     std::filesystem::remove(path(c.file_name));
   }
+}
+
+// The title is HTML and the media address a JSON string, as the page holds them: the file
+// name and the message have the title's characters, and the address fetched is the one meant.
+TEST_F(DownloadCommand, AnHtmlTitleAndAJsonMediaAddressAreDecoded) {
+  server_.route("/media/escaped-song.mp3", Response::ok(media_, "audio/mpeg"));
+  // "http:\/\/127.0.0.1:PORT\/media\/escaped\u002dsong.mp3"
+  std::string escaped_address;
+  for (const char c : server_.url("/media/escaped-song.mp3")) {
+    escaped_address += c == '/' ? "\\/" : c == '-' ? "\\u002d" : std::string(1, c);
+  }
+  server_.route("/share/escaped",
+                Response::ok(share_page(escaped_address,
+                                        gbk_literal(u8"Rock &amp; Roll &#x1F3B8; &#25105;的歌")),
+                             "text/html"));
+
+  const DownloadOutcome outcome = download(server_.url("/share/escaped"));
+
+  const std::string title = utf8(u8"Rock & Roll 🎸 我的歌");
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_EQ(said(outcome), title + "下载成功");
+  EXPECT_EQ(outcome.saved_path, path(title + ".mp3"));
+  EXPECT_EQ(songs(), std::vector<std::string>{title + ".mp3"});
+  EXPECT_TRUE(song(title + ".mp3") == media_);
+  const auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].path, "/media/escaped-song.mp3");
 }
 
 TEST_F(DownloadCommand, TheLinkIsTakenFromWhatWasPastedAndSentAsWritten) {

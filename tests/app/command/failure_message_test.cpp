@@ -1,5 +1,6 @@
 // What the user reads when a download fails: every kind of failure with its words, the
-// page's numbered messages kept as they are, and a failed write with the system's words.
+// page's numbered messages kept as they are, its error status, and a failed write with the
+// system's words.
 #include "app/command/failure_message.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,22 @@ namespace {
 
 const std::u8string rejected = u8"分享链接不正确，或者作品已删除。";
 
-TEST(FailureMessage, APageThatCouldNotBeFetchedGivesTheStageAndWhy) {
+TEST(FailureMessage, APageThatCouldNotBeFetchedGivesTheStageOrTheStatusAndWhy) {
   struct Case {
     std::optional<WebAccessFailure> failure;
     std::u8string message;
+    long http_status = 0;
   };
   const Case cases[] = {
       {std::nullopt, rejected},
+      {std::nullopt, rejected, 200},
+      {std::nullopt, rejected, 302},
+      {std::nullopt, rejected + u8"\n服务器返回 400", 400},
+      {std::nullopt, rejected + u8"\n服务器返回 404", 404},
+      {std::nullopt, rejected + u8"\n服务器返回 500", 500},
+      // A stage that failed says more than the status of what came before it.
+      {WebAccessFailure{RequestFailure::reading, {.kind = FailureKind::connection_broken}},
+       rejected + u8"\n713 读取数据失败!（连接中断）", 404},
       {WebAccessFailure{RequestFailure::url_cracking, {}}, rejected + u8"\n701 解析URL地址失败!"},
       {WebAccessFailure{RequestFailure::sending, {.kind = FailureKind::name_not_resolved}},
        rejected + u8"\n711 发送请求失败!（无法解析服务器地址）"},
@@ -35,7 +45,7 @@ TEST(FailureMessage, APageThatCouldNotBeFetchedGivesTheStageAndWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
-    EXPECT_EQ(page_failure_message(c.failure), gbk_literal(c.message));
+    EXPECT_EQ(page_failure_message(c.failure, c.http_status), gbk_literal(c.message));
   }
 }
 
