@@ -13,6 +13,7 @@
 #include "app/command/save_media.h"
 #include "app/command/share_link.h"
 #include "app/command/song_file_name.h"
+#include "app/command/stale_temporary_files.h"
 #include "app/command/text_encoding.h"
 #include "app/command/work_tags.h"
 #include "text/literal.h"
@@ -64,6 +65,7 @@ DownloadOutcome download_command(const Text& pasted, const DownloadServices& ser
   const Text song_title =
       decode_html_references(text_between(share_page, "class=\"play_name\">", "</"));
   const std::string folder = choose_save_folder(services.save_folder_places);
+  remove_stale_temporary_files(folder);
   std::optional<SongTags> tags;
   if (services.write_tags) tags = work_tags(song_title, share_page, services.progress);
   // Only the song's own name comes from the page; the folder goes as the system named it.

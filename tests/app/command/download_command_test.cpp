@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -107,6 +108,19 @@ TEST_F(DownloadCommand, SavesTheMediaUnderTheTitleAndSaysSo) {
   EXPECT_EQ(requests[0].path, "/share/abc");
   EXPECT_EQ(requests[1].path, "/media.mp3");
   EXPECT_EQ(requests[1].version, "HTTP/1.0");
+}
+
+// A crashed run's temporary file, a day old, goes from the folder a song is saved to; one
+// that may belong to a download still running stays.
+TEST_F(DownloadCommand, TemporaryFilesACrashLeftInTheSaveFolderGoOnceADayOld) {
+  write_test_file(path(".songsaver-Ab12Cd"), "half a song");
+  write_test_file(path(".songsaver-Xy34Zw"), "a song on its way");
+  std::filesystem::last_write_time(path(".songsaver-Ab12Cd"),
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(25));
+
+  EXPECT_TRUE(download(serve_work("/share/abc", "Song")).saved);
+  EXPECT_EQ(songs(), (std::vector<std::string>{".songsaver-Xy34Zw", "Song.mp3"}));
 }
 
 TEST_F(DownloadCommand, ALinkThatLeadsToNoWorkIsRejectedAndSaysWhy) {
