@@ -1,16 +1,13 @@
 // The real program on the command line, against the local test server: without a display
 // (DISPLAY unset, the X11 platform asked for), so a window system touched would fail it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tests/app/cli/running_program.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 
@@ -18,50 +15,6 @@ namespace {
 
 using test_support::Response;
 using test_support::TestServer;
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in `directory` with `arguments`, `input` on its standard input, the
-// `environment` variables added, and its standard output and error in files.
-ProgramRun run_program(const std::filesystem::path& directory,
-                       const std::vector<std::string>& arguments, const std::string& input = {},
-                       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-  const TemporaryDirectory streams;
-  write_test_file(streams.path() / "in", input);
-  std::vector<char*> argv{const_cast<char*>(SONGSAVER_PROGRAM)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const auto redirect = [](const std::filesystem::path& path, int flags, int target) {
-      const int descriptor = open(path.c_str(), flags, 0600);
-      if (descriptor < 0 || dup2(descriptor, target) < 0) _exit(127);
-      close(descriptor);
-    };
-    redirect(streams.path() / "in", O_RDONLY, STDIN_FILENO);
-    redirect(streams.path() / "out", O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
-    redirect(streams.path() / "err", O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ProgramRun run;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.status = WEXITSTATUS(status);
-  }
-  run.out = read_file(streams.path() / "out");
-  run.err = read_file(streams.path() / "err");
-  return run;
-}
 
 std::string share_page(const std::string& media_address, const std::string& title) {
   return "<div class=\"play_name\">" + title + "</div><script>{\"vkey\":\"1\",\"playurl\":\"" +
@@ -108,7 +61,7 @@ TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
 TEST_F(CommandLine, MapsNoQtLibrary) {
   // The dynamic loader lists every library it maps on standard error.
   const ProgramRun run = run_program(place_.path(), {"-o", "songs", server_.url("/share/first")},
-                                     {}, {{"LD_DEBUG", "libs"}});
+                                     {.environment = {{"LD_DEBUG", "libs"}}});
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, in_place("songs/First.mp3") + "\n");
@@ -121,7 +74,7 @@ TEST_F(CommandLine, ReadsLinksFromStandardInputAndSavesInTheCurrentDirectory) {
   write_test_file(in_place("First.mp3"), "an earlier, different recording");
   const std::string list = "# my songs\n\n   \n快来听我唱的 " + server_.url("/share/first") +
                            " 来自全民K歌\r\n  " + server_.url("/share/second") + "  \n";
-  const ProgramRun run = run_program(place_.path(), {"-i", "-"}, list);
+  const ProgramRun run = run_program(place_.path(), {"-i", "-"}, {.input = list});
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, in_place("First (2).mp3") + "\n" + in_place("Second.mp3") + "\n");

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/cli/running_program.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 
@@ -26,59 +27,6 @@ using test_support::Exchange;
 using test_support::RecordedRequest;
 using test_support::Response;
 using test_support::TestServer;
-
-// The program started in `directory` with `arguments`, its standard output and error going
-// to files, ignoring the signal `ignored` (0: none); waited for by finish().
-class RunningProgram {
- public:
-  RunningProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                 int ignored = 0) {
-    std::vector<char*> argv{const_cast<char*>(SONGSAVER_PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = (streams_.path() / "out").string();
-    const std::string err = (streams_.path() / "err").string();
-    child_ = fork();
-    if (child_ == 0) {
-      const int out_file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err_file = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out_file < 0 || err_file < 0 || dup2(out_file, STDOUT_FILENO) < 0 ||
-          dup2(err_file, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0) {
-        _exit(127);
-      }
-      unsetenv("DISPLAY");
-      // Whatever the test runner ignores, the program meets these signals as a shell's
-      // child does.
-      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
-      if (ignored != 0) signal(ignored, SIG_IGN);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  RunningProgram(const RunningProgram&) = delete;
-  RunningProgram& operator=(const RunningProgram&) = delete;
-  ~RunningProgram() {
-    if (child_ > 0 && !finished_) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-  }
-
-  void send(int signal_number) const { kill(child_, signal_number); }
-  // The wait status.
-  int finish() {
-    int status = -1;
-    if (child_ > 0 && waitpid(child_, &status, 0) == child_) finished_ = true;
-    return status;
-  }
-  std::string out() const { return read_file(streams_.path() / "out"); }
-  std::string err() const { return read_file(streams_.path() / "err"); }
-
- private:
-  TemporaryDirectory streams_;
-  pid_t child_ = -1;
-  bool finished_ = false;
-};
 
 std::string share_page(const std::string& media_address) {
   return "<div class=\"play_name\">Slow Song</div><script>{\"vkey\":\"1\",\"playurl\":\"" +
@@ -166,7 +114,8 @@ TEST_F(StoppedCommandLine, AStopWhileThePageIsAwaitedEndsTheRun) {
 
 TEST_F(StoppedCommandLine, ASignalTheProgramWasStartedToIgnoreStaysIgnored) {
   // As nohup starts it.
-  RunningProgram program(place_.path(), {"-o", "songs", server_.url("/share")}, SIGHUP);
+  RunningProgram program(place_.path(), {"-o", "songs", server_.url("/share")},
+                         {.ignored_signal = SIGHUP});
   ASSERT_TRUE(media_on_its_way());
   program.send(SIGHUP);
   program.send(SIGTERM);
