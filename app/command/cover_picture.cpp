@@ -19,9 +19,10 @@ CoverPicture fetch_cover(std::string_view address, const MediaProgress& progress
   if (address.empty()) return {};
   std::string bytes;
   const MediaReceiver sink{
-      .expect = [](long, std::int64_t length) {
-        return length <= static_cast<std::int64_t>(largest_cover);
-      },
+      .head =
+          [](const MediaHead& head) {
+            return head.content_length <= static_cast<std::int64_t>(largest_cover);
+          },
       .receive =
           [&bytes](const std::uint8_t* data, std::size_t size) {
             if (size > largest_cover - bytes.size()) return false;

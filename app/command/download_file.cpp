@@ -18,10 +18,11 @@ Bytes download_file(const Text& address) {
   if (address.empty()) return {};
   Bytes body;
   const MediaReceiver memory_sink{
-      .expect =
-          [&body](long, std::int64_t content_length) {
-            if (content_length > 0) {
-              body.reserve(static_cast<std::size_t>(std::min(content_length, largest_reservation)));
+      .head =
+          [&body](const MediaHead& head) {
+            if (head.content_length > 0) {
+              body.reserve(
+                  static_cast<std::size_t>(std::min(head.content_length, largest_reservation)));
             }
             return true;
           },

@@ -30,10 +30,9 @@ class ResumableTransfer {
     range_ = validator_.empty() ? MediaRange{} : MediaRange{kept_, validator_};
     other_part_ = false;
     const MediaReceiver receiver{
-        .expect = {},
+        .head = [this](const MediaHead& head) { return take_head(head); },
         .receive = [this](const std::uint8_t* data, std::size_t size) { return take(data, size); },
         .progress = [this](std::int64_t, std::int64_t) { return tell_progress(); },
-        .head = [this](const MediaHead& head) { return take_head(head); },
     };
     const MediaFetchResult result = media_fetch(address, receiver, range_);
     if (other_part_) {
@@ -66,7 +65,8 @@ class ResumableTransfer {
       }
       const auto now = std::chrono::steady_clock::now();
       if (now >= end) return true;
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wait_step, end - now));
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(wait_step, end - now));
     }
   }
 
@@ -86,8 +86,7 @@ class ResumableTransfer {
     kept_ = 0;
     whole_length_ = head.content_length;
     validator_ = resume_validator(head);
-    return heard((!sink_.head || sink_.head(head)) &&
-                 (!sink_.expect || sink_.expect(head.status, head.content_length)));
+    return heard(!sink_.head || sink_.head(head));
   }
 
   bool take(const std::uint8_t* data, std::size_t size) {
@@ -125,8 +124,8 @@ class ResumableTransfer {
 
 }  // namespace
 
-bool receive_media(std::string_view address, const MediaReceiver& sink,
-                   const StartOver& start_over, FailureReason* failure) {
+bool receive_media(std::string_view address, const MediaReceiver& sink, const StartOver& start_over,
+                   FailureReason* failure) {
   ResumableTransfer transfer(sink, start_over);
   const RetryDelays delays = media_retry_delays();
   for (std::size_t retry = 0;; ++retry) {

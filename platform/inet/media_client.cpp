@@ -59,18 +59,15 @@ std::string header_value(CURL* easy, const char* name) {
 
 bool take_head(Fetch& fetch, long status, std::int64_t content_length) {
   const MediaReceiver& receiver = fetch.receiver;
-  if (receiver.head) {
-    const MediaHead head{
-        .status = status,
-        .content_length = content_length,
-        .etag = header_value(fetch.easy, "ETag"),
-        .last_modified = header_value(fetch.easy, "Last-Modified"),
-        .content_range = header_value(fetch.easy, "Content-Range"),
-        .content_type = header_value(fetch.easy, "Content-Type"),
-    };
-    if (!receiver.head(head)) return false;
-  }
-  return !receiver.expect || receiver.expect(status, content_length);
+  if (!receiver.head) return true;
+  return receiver.head({
+      .status = status,
+      .content_length = content_length,
+      .etag = header_value(fetch.easy, "ETag"),
+      .last_modified = header_value(fetch.easy, "Last-Modified"),
+      .content_range = header_value(fetch.easy, "Content-Range"),
+      .content_type = header_value(fetch.easy, "Content-Type"),
+  });
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* fetch_state) {
@@ -132,8 +129,7 @@ bool request_headers(CurlSlist& headers, const MediaRange& range) {
   if (range.first_byte <= 0) return true;
   const std::string range_line = "Range: bytes=" + std::to_string(range.first_byte) + "-";
   if (!append_header(headers, range_line.c_str())) return false;
-  return range.if_range.empty() ||
-         append_header(headers, ("If-Range: " + range.if_range).c_str());
+  return range.if_range.empty() || append_header(headers, ("If-Range: " + range.if_range).c_str());
 }
 
 bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch,
@@ -177,7 +173,8 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!request_headers(headers, range)) return failed(FailureKind::other);
 
   CURL* const easy = handle.easy.get();
-  Fetch fetch{receiver, easy, ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
+  Fetch fetch{receiver, easy,
+              ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
   if (!configure(easy, address, secure, fetch, headers)) return failed(FailureKind::other);
   const CURLcode result = curl_easy_perform(easy);

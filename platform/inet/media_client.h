@@ -31,16 +31,13 @@ struct MediaHead {
 };
 
 struct MediaReceiver {
-  // Called once when the final response's headers have arrived, with its status and its
-  // Content-Length (-1 when not known); returning false stops the transfer. May be empty.
-  std::function<bool(long status, std::int64_t content_length)> expect;
+  // Called once when the final response's head has arrived (its status, Content-Length and
+  // the other headers above); returning false stops the transfer. May be empty.
+  std::function<bool(const MediaHead& head)> head;
   // Called with each piece of the body as it arrives; returning false stops the transfer.
   std::function<bool(const std::uint8_t* data, std::size_t size)> receive;
   // May be empty.
-  MediaProgress progress;
-  // Called once with the final response's head, just before `expect`; returning false stops
-  // the transfer. May be empty.
-  std::function<bool(const MediaHead& head)> head = {};
+  MediaProgress progress = {};
 };
 
 // Asks for the body from `first_byte` on ("Range: bytes=N-"), and only while it is still the

@@ -253,20 +253,16 @@ FailureReason read_body(HINTERNET request, WaitingCallThread& waits, const Media
   }
 }
 
-bool take_head(HINTERNET request, const MediaReceiver& receiver, long status,
-               std::int64_t length) {
-  if (receiver.head) {
-    const MediaHead head{
-        .status = status,
-        .content_length = length,
-        .etag = header_text(request, HTTP_QUERY_ETAG),
-        .last_modified = header_text(request, HTTP_QUERY_LAST_MODIFIED),
-        .content_range = header_text(request, HTTP_QUERY_CONTENT_RANGE),
-        .content_type = header_text(request, HTTP_QUERY_CONTENT_TYPE),
-    };
-    if (!receiver.head(head)) return false;
-  }
-  return !receiver.expect || receiver.expect(status, length);
+bool take_head(HINTERNET request, const MediaReceiver& receiver, long status, std::int64_t length) {
+  if (!receiver.head) return true;
+  return receiver.head({
+      .status = status,
+      .content_length = length,
+      .etag = header_text(request, HTTP_QUERY_ETAG),
+      .last_modified = header_text(request, HTTP_QUERY_LAST_MODIFIED),
+      .content_range = header_text(request, HTTP_QUERY_CONTENT_RANGE),
+      .content_type = header_text(request, HTTP_QUERY_CONTENT_TYPE),
+  });
 }
 
 }  // namespace

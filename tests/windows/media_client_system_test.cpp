@@ -32,9 +32,10 @@ Fetched fetch(std::string_view path, const MediaProgress& progress = {},
               const MediaRange& range = {}) {
   Fetched fetched;
   const MediaReceiver receiver{
-      .expect =
-          [&](long, std::int64_t length) {
-            fetched.announced = length;
+      .head =
+          [&](const MediaHead& head) {
+            fetched.head = head;
+            fetched.announced = head.content_length;
             return true;
           },
       .receive =
@@ -43,11 +44,6 @@ Fetched fetch(std::string_view path, const MediaProgress& progress = {},
             return true;
           },
       .progress = progress,
-      .head =
-          [&](const MediaHead& head) {
-            fetched.head = head;
-            return true;
-          },
   };
   const auto start = std::chrono::steady_clock::now();
   fetched.result = media_fetch(loopback_origin() + std::string(path), receiver, range);
@@ -232,7 +228,7 @@ TEST_F(SystemMediaClient, ALargeSongIsFetchedWithOneHelperThread) {
   int threads_at_first_read = 0;
   int most_threads = 0;
   const MediaReceiver receiver{
-      .expect = {},
+      .head = {},
       .receive =
           [&](const std::uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < size; ++i) {

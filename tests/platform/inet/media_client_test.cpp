@@ -33,8 +33,8 @@ struct Received {
 Received fetch(const std::string& url, std::size_t limit = std::string::npos) {
   Received received;
   MediaReceiver receiver;
-  receiver.expect = [&](long, std::int64_t length) {
-    received.expected_lengths.push_back(length);
+  receiver.head = [&](const MediaHead& head) {
+    received.expected_lengths.push_back(head.content_length);
     return true;
   };
   receiver.receive = [&](const std::uint8_t* data, std::size_t size) {
@@ -227,16 +227,14 @@ TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
     std::vector<MediaHead> heads;
     std::string body;
     const MediaReceiver receiver{
-        .expect = {},
-        .receive =
-            [&](const std::uint8_t* data, std::size_t size) {
-              body.append(reinterpret_cast<const char*>(data), size);
-              return true;
-            },
-        .progress = {},
         .head =
             [&](const MediaHead& head) {
               heads.push_back(head);
+              return true;
+            },
+        .receive =
+            [&](const std::uint8_t* data, std::size_t size) {
+              body.append(reinterpret_cast<const char*>(data), size);
               return true;
             },
     };
