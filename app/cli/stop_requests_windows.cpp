@@ -28,12 +28,19 @@ bool no_stop_requested() {
 BOOL WINAPI request_stop(DWORD event) {
   int signal_number = 0;
   switch (event) {
-    case CTRL_C_EVENT: signal_number = interrupt_signal; break;
-    case CTRL_BREAK_EVENT: signal_number = break_signal; break;
+    case CTRL_C_EVENT:
+      signal_number = interrupt_signal;
+      break;
+    case CTRL_BREAK_EVENT:
+      signal_number = break_signal;
+      break;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: signal_number = hang_up_signal; break;
-    default: return FALSE;
+    case CTRL_SHUTDOWN_EVENT:
+      signal_number = hang_up_signal;
+      break;
+    default:
+      return FALSE;
   }
   int none = 0;
   // A second request goes to the default handler, which ends the process.

@@ -2,7 +2,8 @@
 
 BoundedFileStream::BoundedFileStream(TagLib::FileName file, long growth,
                                      std::chrono::steady_clock::time_point deadline)
-    : TagLib::FileStream(file), largest_size_(isOpen() ? length() + growth : 0),
+    : TagLib::FileStream(file),
+      largest_size_(isOpen() ? length() + growth : 0),
       deadline_(deadline) {}
 
 bool BoundedFileStream::within_bounds(long size) {

@@ -12,8 +12,8 @@ namespace {
 
 // Boxes whose payload is more boxes, as TagLib reads them ("meta" after 4 bytes of version
 // and flags).
-constexpr std::array<std::string_view, 10> containers = {
-    "moov", "udta", "mdia", "meta", "ilst", "stbl", "minf", "moof", "traf", "trak"};
+constexpr std::array<std::string_view, 10> containers = {"moov", "udta", "mdia", "meta", "ilst",
+                                                         "stbl", "minf", "moof", "traf", "trak"};
 
 // Real files nest five or six deep; TagLib reads the tree recursively.
 constexpr int deepest_nesting = 16;
@@ -28,8 +28,7 @@ std::uint64_t big_endian(const std::uint8_t* bytes, std::size_t size) {
 
 class FileReader {
  public:
-  explicit FileReader(const std::string& path)
-      : file_(file_system_path(path), std::ios::binary) {}
+  explicit FileReader(const std::string& path) : file_(file_system_path(path), std::ios::binary) {}
 
   bool is_open() const { return file_.is_open(); }
 
@@ -116,7 +115,8 @@ bool same_bytes(FileReader& first, std::uint64_t first_start, FileReader& second
   std::vector<std::uint8_t> first_piece(comparison_piece);
   std::vector<std::uint8_t> second_piece(comparison_piece);
   for (std::uint64_t done = 0; done < size;) {
-    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(comparison_piece, size - done));
+    const auto piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(comparison_piece, size - done));
     if (!first.read_at(first_start + done, first_piece.data(), piece) ||
         !second.read_at(second_start + done, second_piece.data(), piece) ||
         !std::equal(first_piece.begin(), first_piece.begin() + static_cast<std::ptrdiff_t>(piece),
@@ -176,8 +176,7 @@ std::optional<Mp4Layout> read_mp4_layout(const std::string& path) {
   Mp4Layout layout;
   layout.file_size = file.size();
   TreeReader tree(file, layout);
-  if (!tree.read_boxes(0, layout.file_size, 0) || !tree.has_movie() ||
-      layout.media_data.empty()) {
+  if (!tree.read_boxes(0, layout.file_size, 0) || !tree.has_movie() || layout.media_data.empty()) {
     return std::nullopt;
   }
   return layout;

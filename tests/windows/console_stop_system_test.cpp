@@ -2,7 +2,6 @@
 // ends, the output folder is left as it was, nothing is printed, and the exit status is 128
 // and SIGBREAK's number.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <filesystem>
@@ -19,7 +18,10 @@ namespace {
 std::wstring console_program() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return std::filesystem::path(std::wstring(path, length)).parent_path().parent_path().parent_path() /
+  return std::filesystem::path(std::wstring(path, length))
+             .parent_path()
+             .parent_path()
+             .parent_path() /
          L"songsaver.com";
 }
 
@@ -36,12 +38,12 @@ TEST(ConsoleStop, CtrlBreakEndsTheRunAndLeavesTheFolderAsItWas) {
   SKIP_WITHOUT_LOOPBACK_SERVER();
   // The test and the program share a console, as a program and its shell do.
   AllocConsole();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("console-stop-" + std::to_string(GetCurrentProcessId()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("console-stop-" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(folder);
-  std::wstring command = L"\"" + console_program() + L"\" -o \"" + folder.wstring() + L"\" " +
-                         to_wide_path(loopback_origin() +
-                                      std::string(loopback_routes::unhurried_share_path));
+  std::wstring command =
+      L"\"" + console_program() + L"\" -o \"" + folder.wstring() + L"\" " +
+      to_wide_path(loopback_origin() + std::string(loopback_routes::unhurried_share_path));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   ProcessHandles process;

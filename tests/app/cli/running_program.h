@@ -12,7 +12,7 @@
 #include "tests/support/temporary_directory.h"
 
 struct ProgramStart {
-  std::string input = {};  // its standard input
+  std::string input = {};                                             // its standard input
   std::vector<std::pair<std::string, std::string>> environment = {};  // variables added
   int ignored_signal = 0;  // a signal it is started to ignore, as nohup does; 0 for none
 };

@@ -58,7 +58,8 @@ class StoppedCommandLine : public testing::Test {
     write_test_file(songs_ / "Earlier Song.mp3", "an earlier song");
     // The song's head and its first 600 KB, then nothing more.
     server_.route("/slow.mp3", [this](const RecordedRequest&, Exchange& exchange) {
-      exchange.write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: 5000000\r\n\r\n");
+      exchange.write(
+          "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: 5000000\r\n\r\n");
       exchange.write("\xFF\xFB\x90\x64" + std::string(600'000, '\x55'));
       media_sent_.set_value();
       exchange.stall();
@@ -101,7 +102,8 @@ TEST_F(StoppedCommandLine, EachStopSignalLeavesTheFolderAsItWasAndExitsWith128Pl
 
 TEST_F(StoppedCommandLine, AStopWhileThePageIsAwaitedEndsTheRun) {
   server_.route("/silent", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
-  RunningProgram program(place_.path(), {"-o", "songs", server_.url("/silent"), server_.url("/share")});
+  RunningProgram program(place_.path(),
+                         {"-o", "songs", server_.url("/silent"), server_.url("/share")});
   while (server_.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   program.send(SIGINT);
   const int status = program.finish();

@@ -70,9 +70,10 @@ struct Malformed {
 std::vector<Malformed> malformed_trees() {
   const std::string media = box("mdat", audio);
   std::string truncated_movie =  // 385 bytes: a movie box far longer than the file
-      file_type + box_claiming(0x10000, "moov",
-                               box("trak", box("mdia", box("minf", box("stbl",
-                                   offset_table("co64", 0xFFFFFF, {}))))));
+      file_type +
+      box_claiming(
+          0x10000, "moov",
+          box("trak", box("mdia", box("minf", box("stbl", offset_table("co64", 0xFFFFFF, {}))))));
   truncated_movie.resize(385, '\0');
   std::string deep = offset_table("stco", 0, {});
   for (int level = 0; level < 40; ++level) deep = box("trak", deep);
@@ -87,7 +88,8 @@ std::vector<Malformed> malformed_trees() {
       {"a box larger than its parent",
        file_type + box("moov", box("trak", box_claiming(400, "mdia", ""))) + media},
       {"a zero-size box", file_type + box("moov", box_claiming(0, "trak", "")) + media},
-      {"a box smaller than its header", file_type + box("moov", box_claiming(4, "trak", "")) + media},
+      {"a box smaller than its header",
+       file_type + box("moov", box_claiming(4, "trak", "")) + media},
       {"a 64-bit size past the file",
        file_type + box("moov", big_endian(1, 4) + "trak" + big_endian(1ULL << 40, 8)) + media},
       {"boxes nested 40 deep", file_type + box("moov", deep) + media},
@@ -97,7 +99,8 @@ std::vector<Malformed> malformed_trees() {
   };
 }
 
-const SongTags tags{.title = "River Song", .artist = "Tolvane",
+const SongTags tags{.title = "River Song",
+                    .artist = "Tolvane",
                     .cover = {.mime_type = "image/jpeg", .bytes = std::string(3000, '\xAB')}};
 
 class Mp4Tagging : public testing::Test {
@@ -166,7 +169,8 @@ TEST(BoundedFileStream, StopsWritingAtItsSizeAndTellsSo) {
   const auto path = folder.path() / "song.m4a";
   write_test_file(path, std::string(100, 'a'));
   {
-    BoundedFileStream stream(path.c_str(), 10, std::chrono::steady_clock::now() + std::chrono::hours(1));
+    BoundedFileStream stream(path.c_str(), 10,
+                             std::chrono::steady_clock::now() + std::chrono::hours(1));
     stream.seek(100);
     stream.writeBlock(TagLib::ByteVector(10, 'b'));
     EXPECT_FALSE(stream.bound_reached());

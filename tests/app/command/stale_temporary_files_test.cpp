@@ -41,9 +41,15 @@ TEST(StaleTemporaryFiles, OnlyTheProgramsOwnFilesOlderThanADayGo) {
   for (const Case& c : cases) {
     const fs::path path = folder.path() / c.name;
     switch (c.kind) {
-      case Kind::file: write_test_file(path, "half a song"); break;
-      case Kind::directory: fs::create_directory(path); break;
-      case Kind::link: fs::create_symlink(target, path); break;
+      case Kind::file:
+        write_test_file(path, "half a song");
+        break;
+      case Kind::directory:
+        fs::create_directory(path);
+        break;
+      case Kind::link:
+        fs::create_symlink(target, path);
+        break;
     }
     if (c.kind != Kind::link) fs::last_write_time(path, now - c.age);
   }
