@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/window_main.h"
 
 namespace {

@@ -14,13 +14,14 @@
 #include "app/cli/progress_line.h"
 #include "app/cli/standard_streams.h"
 #include "app/cli/stop_requests.h"
+#include "app/command/disk/file_system_path.h"
+#include "app/command/disk/path_separator.h"
 #include "app/command/download_command.h"
-#include "app/command/path_separator.h"
-#include "app/command/save_folder.h"
-#include "app/command/text_encoding.h"
-#include "app/command/user_folders.h"
+#include "app/command/places/save_folder.h"
+#include "app/command/places/user_folders.h"
 #include "platform/base/ascii_text.h"
 #include "platform/com/com_init.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -65,17 +66,12 @@ void read_links(std::istream& list, std::vector<std::string>& links) {
   }
 }
 
-// A path given in UTF-8, whatever the system's narrow code page (Windows).
-std::filesystem::path utf8_path(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // Where "-o" points, made absolute, in UTF-8, without a trailing separator (the root is the
 // empty path on Linux, the drive on Windows).
 std::string output_folder(const std::string& directory) {
   std::error_code error;
   const std::u8string path =
-      std::filesystem::absolute(utf8_path(directory), error).lexically_normal().u8string();
+      std::filesystem::absolute(file_system_path(directory), error).lexically_normal().u8string();
   std::string folder(path.begin(), path.end());
   while (!folder.empty() && (folder.back() == '/' || folder.back() == path_separator[0])) {
     folder.pop_back();
@@ -114,7 +110,7 @@ int run_command_line(int argc, char** argv) {
   if (options.input == "-") {
     read_links(std::cin, links);
   } else if (options.input) {
-    std::ifstream file(utf8_path(*options.input));
+    std::ifstream file(file_system_path(*options.input));
     if (!file) return fail_usage("cannot read " + *options.input);
     read_links(file, links);
   }
@@ -124,7 +120,7 @@ int run_command_line(int argc, char** argv) {
   const ComInitialization ole(ComInitialization::Kind::ole);
   const std::string folder = output_folder(options.output.value_or("."));
   std::error_code ignored;
-  std::filesystem::create_directories(utf8_path(folder.empty() ? "/" : folder), ignored);
+  std::filesystem::create_directories(file_system_path(folder.empty() ? "/" : folder), ignored);
   const SaveFolderPlaces places{.run_directory = folder,
                                 .run_directory_writable = is_writable_directory(folder),
                                 .music_folder = music_folder(),

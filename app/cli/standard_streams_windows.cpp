@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // command line, which supply only what they own through DownloadServices.
 #include <string>
 
-#include "app/command/save_folder.h"
+#include "app/command/places/save_folder.h"
 #include "platform/inet/media_client.h"
 #include "text/types.h"
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/command/existing_song_match.h"
-#include "app/command/keep_both.h"
-#include "app/command/receive_media.h"
-#include "app/command/song_stream.h"
-#include "app/command/tagged_mp4_copy.h"
-#include "app/command/temporary_file.h"
+#include "app/command/disk/existing_song_match.h"
+#include "app/command/disk/keep_both.h"
+#include "app/command/disk/temporary_file.h"
+#include "app/command/song/song_stream.h"
+#include "app/command/song/tagged_mp4_copy.h"
+#include "app/command/transfer/receive_media.h"
 
 namespace {
 

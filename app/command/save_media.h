@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command/song_tags.h"
+#include "app/command/song/song_tags.h"
 #include "platform/base/failure_reason.h"
 #include "platform/inet/media_client.h"
 

@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/command/share_link.h"
+#include "app/command/page/share_link.h"
 #include "app/qt/qt_text.h"
 
 Text dropped_link(const QMimeData& data) {

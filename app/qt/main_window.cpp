@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "app/command/download_command.h"
-#include "app/command/progress_caption.h"
-#include "app/command/save_folder.h"
-#include "app/command/share_link.h"
-#include "app/command/user_folders.h"
+#include "app/command/page/share_link.h"
+#include "app/command/places/save_folder.h"
+#include "app/command/places/user_folders.h"
+#include "app/command/transfer/progress_caption.h"
 #include "app/qt/dropped_link.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/message_box.h"

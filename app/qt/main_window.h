@@ -5,7 +5,7 @@
 // clipboard when the window gets the focus, or when it is dropped on the window.
 #include <QWidget>
 
-#include "app/command/link_offer.h"
+#include "app/command/page/link_offer.h"
 #include "app/qt/song_opener.h"
 
 class QDragEnterEvent;

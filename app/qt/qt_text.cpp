@@ -1,6 +1,6 @@
 #include "app/qt/qt_text.h"
 
-#include "app/command/text_encoding.h"
+#include "text/text_encoding.h"
 
 QString to_qstring(const Text& text) {
   const std::u16string wide = text_to_wide(text);

@@ -1,6 +1,6 @@
 #include "app/qt/title_bar_progress.h"
 
-#include "app/command/progress_caption.h"
+#include "app/command/transfer/progress_caption.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/qt_text.h"
 

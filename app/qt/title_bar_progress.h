@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "app/command/progress_caption.h"
+#include "app/command/transfer/progress_caption.h"
 
 class TitleBarProgress {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/chinese_translation.h"
 #include "app/qt/keep_window_alive.h"
 #include "app/qt/main_window.h"

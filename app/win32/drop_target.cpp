@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/command/share_link.h"
+#include "app/command/page/share_link.h"
 #include "app/win32/global_text.h"
 #include "app/win32/wide_text.h"
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/command/download_command.h"
-#include "app/command/progress_caption.h"
-#include "app/command/save_folder.h"
-#include "app/command/user_folders.h"
+#include "app/command/places/save_folder.h"
+#include "app/command/places/user_folders.h"
+#include "app/command/transfer/progress_caption.h"
 #include "app/win32/message_box.h"
 #include "app/win32/saved_song_box.h"
 #include "app/win32/title_bar_progress.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/command/download_command.h"
-#include "app/command/link_offer.h"
+#include "app/command/page/link_offer.h"
 #include "app/win32/drop_target.h"
 #include "app/win32/song_opener.h"
 

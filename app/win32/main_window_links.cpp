@@ -1,5 +1,5 @@
 // Share links that come to the window without typing: from the clipboard, and dropped.
-#include "app/command/share_link.h"
+#include "app/command/page/share_link.h"
 #include "app/win32/clipboard_text.h"
 #include "app/win32/main_window.h"
 #include "app/win32/wide_text.h"

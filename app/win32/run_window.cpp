@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/win32/main_window.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/process_events.h"
-#include "app/win32/wide_text.h"
 #include "app/win32/window_open.h"
 #include "platform/base/waiting_hook.h"
+#include "platform/codepage/wide_utf8.h"
 #include "web/event_pump.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool keep_painting_while_open() {
 int run_window() {
   // Songs are saved by full path, so if the directory cannot be entered the inherited
   // current directory is kept and nothing else changes.
-  SetCurrentDirectoryW(to_wide_path(run_directory_path()).c_str());
+  SetCurrentDirectoryW(wide_from_utf8(run_directory_path()).c_str());
   set_event_pump(&process_events);
   set_waiting_hook(&keep_painting_while_open);
   MainWindow window(GetModuleHandleW(nullptr));

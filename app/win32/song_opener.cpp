@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/win32/wide_text.h"
+#include "platform/codepage/wide_utf8.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ void open_with_shell(const ShellCalls& shell, HWND owner, const std::wstring& pa
 }  // namespace
 
 void play_song(const ShellCalls& shell, HWND owner, const std::string& path) {
-  open_with_shell(shell, owner, to_wide_path(path));
+  open_with_shell(shell, owner, wide_from_utf8(path));
 }
 
 void show_song_in_folder(const ShellCalls& shell, HWND owner, const std::string& path) {
-  const std::wstring song = to_wide_path(path);
+  const std::wstring song = wide_from_utf8(path);
   // The song's own item list: the folder is opened with that one item selected.
   const std::unique_ptr<ITEMIDLIST, ItemListFree> item(ILCreateFromPathW(song.c_str()));
   if (item != nullptr && SUCCEEDED(shell.open_folder_and_select_items(item.get(), 0, nullptr, 0))) {

@@ -1,6 +1,6 @@
 #include "app/win32/title_bar_progress.h"
 
-#include "app/command/progress_caption.h"
+#include "app/command/transfer/progress_caption.h"
 #include "app/win32/message_loop.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/window_open.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/command/progress_caption.h"
+#include "app/command/transfer/progress_caption.h"
 
 class TitleBarProgress {
  public:

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "app/command/download_command.h"
-#include "app/command/run_directory.h"
-#include "app/command/text_encoding.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/process_events.h"
 #include "bench/support/curl_command.h"
 #include "tests/support/test_server.h"
+#include "text/text_encoding.h"
 #include "web/event_pump.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/command/download_command.h"
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/process_events.h"
 #include "platform/com/com_init.h"
 #include "web/event_pump.h"

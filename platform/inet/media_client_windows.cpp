@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/base/waiting_call_thread.h"
+#include "platform/codepage/wide_utf8.h"
 #include "platform/inet/media_client.h"
 #include "platform/inet/media_client_testing.h"
 #include "platform/inet/media_request.h"
@@ -66,17 +67,6 @@ class MediaSession {
 MediaSession& media_session() {
   static MediaSession session;
   return session;
-}
-
-std::wstring wide_from_utf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  }
-  return wide;
 }
 
 // What the WinINet error of a failed call means for the user.

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/command/run_directory.h"
-#include "app/command/text_encoding.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/main_window.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/app/recording_file_manager.h"
 #include "tests/support/test_server.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command/text_encoding.h"
+#include "text/text_encoding.h"
 
 inline std::string utf8(std::u8string_view text) {
   return std::string(text.begin(), text.end());

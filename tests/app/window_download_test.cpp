@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command/run_directory.h"
-#include "app/command/text_encoding.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/main_window.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
@@ -35,6 +34,7 @@
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 #include "text/literal.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/command/run_directory.h"
-#include "app/command/text_encoding.h"
+#include "app/command/places/run_directory.h"
 #include "app/qt/main_window.h"
 #include "tests/app/message_box_answerer.h"
 #include "tests/support/test_server.h"
+#include "text/text_encoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/win32/wide_text.h"
+#include "platform/codepage/wide_utf8.h"
 #include "tests/support/wine_differences.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -43,7 +43,7 @@ TEST(ConsoleStop, CtrlBreakEndsTheRunAndLeavesTheFolderAsItWas) {
   std::filesystem::create_directories(folder);
   std::wstring command =
       L"\"" + console_program() + L"\" -o \"" + folder.wstring() + L"\" " +
-      to_wide_path(loopback_origin() + std::string(loopback_routes::unhurried_share_path));
+      wide_from_utf8(loopback_origin() + std::string(loopback_routes::unhurried_share_path));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   ProcessHandles process;

@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "app/command/download_command.h"
-#include "app/command/run_directory.h"
-#include "app/command/text_encoding.h"
-#include "app/win32/wide_text.h"
+#include "app/command/places/run_directory.h"
+#include "platform/codepage/wide_utf8.h"
 #include "tests/app/command/short_retry_delays.h"
 #include "tests/windows/file_content.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
 #include "text/literal.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class SystemDownloadCommand : public ::testing::Test {
   void SetUp() override { SKIP_WITHOUT_LOOPBACK_SERVER(); }
   void TearDown() override { DeleteFileW(song_path.c_str()); }
 
-  const std::wstring song_path = to_wide_path(run_directory_path()) + L"\\山间的歌声.mp3";
+  const std::wstring song_path = wide_from_utf8(run_directory_path()) + L"\\山间的歌声.mp3";
 };
 
 // Whatever the system's ANSI code page (scripts/test-windows runs this under Chinese, English
@@ -56,7 +56,7 @@ TEST_F(SystemDownloadCommand, SavesTheSongUnderItsExactTitleBesideTheProgram) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::wstring path = to_wide_path(run_directory_path()) + L"\\" + row.file_name;
+    const std::wstring path = wide_from_utf8(run_directory_path()) + L"\\" + row.file_name;
     EXPECT_EQ(download_here(loopback_origin() + std::string(row.share_path)),
               gbk_literal(row.message));
     EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
@@ -66,7 +66,7 @@ TEST_F(SystemDownloadCommand, SavesTheSongUnderItsExactTitleBesideTheProgram) {
 
 // The title is HTML and the media address a JSON string, as the page holds them.
 TEST_F(SystemDownloadCommand, AnHtmlTitleAndAJsonMediaAddressAreDecoded) {
-  const std::wstring path = to_wide_path(run_directory_path()) + L"\\Rock & Roll 我的歌.mp3";
+  const std::wstring path = wide_from_utf8(run_directory_path()) + L"\\Rock & Roll 我的歌.mp3";
   EXPECT_EQ(download_here(loopback_origin() + std::string(routes::escaped_share_path)),
             gbk_literal(u8"Rock & Roll 我的歌下载成功"));
   EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
@@ -80,7 +80,7 @@ TEST_F(SystemDownloadCommand, ATitleBeyondCodePage936KeepsEveryCharacterWhereThe
   const bool has_gb18030 = IsValidCodePage(54936);
   const std::wstring file_name = has_gb18030 ? L"晴天🎤(Live).mp3" : L"晴天__(Live).mp3";
   const std::string message = has_gb18030 ? "晴天🎤(Live)下载成功" : "晴天\?\?(Live)下载成功";
-  const std::wstring path = to_wide_path(run_directory_path()) + L"\\" + file_name;
+  const std::wstring path = wide_from_utf8(run_directory_path()) + L"\\" + file_name;
   EXPECT_EQ(download_here(loopback_origin() + std::string(routes::emoji_share_path)),
             utf8_to_text(message));
   EXPECT_TRUE(file_content(path) == routes::media_body()) << "saved bytes differ";
@@ -98,7 +98,7 @@ TEST_F(SystemDownloadCommand, TheSameSongAgainIsKeptAndAnotherRecordingGoesBesid
 
   const std::string earlier_take = routes::media_body().substr(0, 200 * 1024);
   std::ofstream(std::filesystem::path(song_path), std::ios::binary) << earlier_take;
-  const std::wstring beside = to_wide_path(run_directory_path()) + L"\\山间的歌声 (2).mp3";
+  const std::wstring beside = wide_from_utf8(run_directory_path()) + L"\\山间的歌声 (2).mp3";
   EXPECT_EQ(download_here(link), gbk_literal(u8"山间的歌声下载成功\n已保存为：山间的歌声 (2).mp3"));
   EXPECT_TRUE(file_content(beside) == routes::media_body()) << "the new recording differs";
   EXPECT_TRUE(file_content(song_path) == earlier_take) << "the earlier take was touched";

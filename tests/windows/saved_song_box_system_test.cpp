@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/win32/main_window.h"
-#include "app/win32/wide_text.h"
+#include "platform/codepage/wide_utf8.h"
 #include "tests/windows/box_answerer.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -69,7 +69,7 @@ class Win32SavedSongBox : public ::testing::Test {
     ASSERT_NE(window.handle(), nullptr);
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     SetWindowTextW(edit_box_of(window.handle()),
-                   to_wide_path(loopback_origin() + path).c_str());
+                   wide_from_utf8(loopback_origin() + path).c_str());
     SendMessageW(button_of(window.handle()), BM_CLICK, 0, 0);
     SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     MSG message;  // the quit request the closed window posted is not for this test's loop
@@ -77,7 +77,7 @@ class Win32SavedSongBox : public ::testing::Test {
     }
   }
 
-  const std::wstring folder = to_wide_path(run_directory_path());
+  const std::wstring folder = wide_from_utf8(run_directory_path());
   const std::wstring song_path = folder + L"\\山间的歌声.mp3";
 };
 

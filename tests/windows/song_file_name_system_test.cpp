@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include "app/command/run_directory.h"
-#include "app/command/song_file_name.h"
-#include "app/command/temporary_file.h"
-#include "app/command/text_encoding.h"
-#include "app/win32/wide_text.h"
+#include "app/command/disk/song_file_name.h"
+#include "app/command/disk/temporary_file.h"
+#include "app/command/places/run_directory.h"
+#include "platform/codepage/wide_utf8.h"
 #include "text/literal.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(WindowsSongFileName, TheSafeNameOfAnAwkwardTitleCanBeWritten) {
   TemporaryFile file(path);
   const std::uint8_t data[] = {1, 2, 3};
   ASSERT_TRUE(file.is_open() && file.write(data, sizeof data) && file.put_in_place());
-  const std::wstring wide_path = to_wide_path(path);
+  const std::wstring wide_path = wide_from_utf8(path);
   EXPECT_NE(GetFileAttributesW(wide_path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(wide_path.substr(wide_path.rfind(L'\\') + 1), L"价格_ _新__AUX_.mp3");
   DeleteFileW(wide_path.c_str());

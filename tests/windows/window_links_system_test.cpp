@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "app/command/run_directory.h"
+#include "app/command/places/run_directory.h"
 #include "app/win32/main_window.h"
-#include "app/win32/wide_text.h"
+#include "platform/codepage/wide_utf8.h"
 #include "tests/windows/box_answerer.h"
 #include "tests/windows/loopback_origin.h"
 #include "tests/windows/loopback_routes.h"
@@ -129,9 +129,9 @@ TEST_F(Win32WindowLinks, ActivationBringsTheClipboardsLinkIntoTheEmptyBoxSelecte
 
 TEST_F(Win32WindowLinks, OnlyAPressDownloadsAndASavedLinkIsNotOfferedAgain) {
   SKIP_WITHOUT_LOOPBACK_SERVER();
-  const std::wstring song = to_wide_path(run_directory_path()) + L"\\山间的歌声.mp3";
+  const std::wstring song = wide_from_utf8(run_directory_path()) + L"\\山间的歌声.mp3";
   const std::wstring link =
-      to_wide_path(loopback_origin() + std::string(loopback_routes::share_path));
+      wide_from_utf8(loopback_origin() + std::string(loopback_routes::share_path));
   set_clipboard_text(L"听听 " + link);
   leave_and_come_back();
   expect_offered(link);

@@ -14,9 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/command/disk/system_error_words.h"
 #include "app/command/save_media.h"
-#include "app/command/system_error_words.h"
-#include "app/command/text_encoding.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
 #include "platform/inet/media_client.h"
@@ -30,6 +29,7 @@
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"
 #include "text/literal.h"
+#include "text/text_encoding.h"
 
 namespace {
 

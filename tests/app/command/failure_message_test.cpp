@@ -1,7 +1,7 @@
 // What the user reads when a download fails: every kind of failure with its words, the
 // page's numbered messages kept as they are, its error status, and a failed write with the
 // system's words.
-#include "app/command/failure_message.h"
+#include "app/command/messages.h"
 
 #include <gtest/gtest.h>
 

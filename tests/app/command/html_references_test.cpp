@@ -1,7 +1,7 @@
 // The title is cut out of the share page's HTML: its character references, named and
 // numeric, are decoded, and a reference that is unknown, malformed or names a character the
 // text cannot hold stays as written.
-#include "app/command/html_references.h"
+#include "app/command/page/html_references.h"
 
 #include <gtest/gtest.h>
 

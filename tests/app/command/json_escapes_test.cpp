@@ -1,6 +1,6 @@
 // The media address is cut out of the share page's JSON: its escapes are decoded, and an
 // address with a malformed escape stays whole, as written.
-#include "app/command/json_escapes.h"
+#include "app/command/page/json_escapes.h"
 
 #include <gtest/gtest.h>
 

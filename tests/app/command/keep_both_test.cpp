@@ -1,6 +1,6 @@
 // Keeping both of two recordings with one title: the numbered names, the content comparison,
 // and the choice of name in a real directory.
-#include "app/command/keep_both.h"
+#include "app/command/disk/keep_both.h"
 
 #include <gtest/gtest.h>
 

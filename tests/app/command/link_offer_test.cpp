@@ -1,6 +1,6 @@
 // The link a window offers from the clipboard: the address of a share link or a share
 // message, never one the window has saved.
-#include "app/command/link_offer.h"
+#include "app/command/page/link_offer.h"
 
 #include <gtest/gtest.h>
 

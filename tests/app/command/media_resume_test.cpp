@@ -1,5 +1,5 @@
 // What joins two parts of a body into one song: only the rest of the same version.
-#include "app/command/media_resume.h"
+#include "app/command/transfer/media_resume.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command/bounded_file_stream.h"
-#include "app/command/mp4_layout.h"
 #include "app/command/save_media.h"
+#include "app/command/song/bounded_file_stream.h"
+#include "app/command/song/mp4_layout.h"
 #include "tests/app/file_size_limit.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_server.h"

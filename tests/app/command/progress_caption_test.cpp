@@ -1,5 +1,5 @@
 // The caption shown while the media downloads.
-#include "app/command/progress_caption.h"
+#include "app/command/transfer/progress_caption.h"
 
 #include <gtest/gtest.h>
 

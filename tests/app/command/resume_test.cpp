@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command/keep_both.h"
+#include "app/command/disk/keep_both.h"
 #include "app/command/save_media.h"
 #include "tests/app/command/short_retry_delays.h"
 #include "tests/support/resumable_media.h"

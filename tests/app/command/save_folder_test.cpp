@@ -1,5 +1,5 @@
 // Where the song goes when the program may not write beside itself.
-#include "app/command/save_folder.h"
+#include "app/command/places/save_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The link sent for what the user pasted: a link alone goes as typed, a share message gives
 // up its first address.
-#include "app/command/share_link.h"
+#include "app/command/page/share_link.h"
 
 #include <gtest/gtest.h>
 

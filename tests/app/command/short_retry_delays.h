@@ -3,7 +3,7 @@
 // a test of a connection that breaks takes milliseconds instead of seconds.
 #include <chrono>
 
-#include "app/command/retry_delays.h"
+#include "app/command/transfer/retry_delays.h"
 
 namespace test_support {
 

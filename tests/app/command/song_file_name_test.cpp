@@ -1,5 +1,5 @@
 // A title becomes one safe file name that fits the file system: its rules, case by case.
-#include "app/command/song_file_name.h"
+#include "app/command/disk/song_file_name.h"
 
 #include <gtest/gtest.h>
 

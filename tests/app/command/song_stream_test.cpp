@@ -1,6 +1,6 @@
 // The song's bytes as the stream makes them from the body: ID3v2.3 tags in front of an MP3's
 // untouched audio, read back with TagLib; a web page refused; other bodies passed unchanged.
-#include "app/command/song_stream.h"
+#include "app/command/song/song_stream.h"
 
 #include <gtest/gtest.h>
 #include <taglib/attachedpictureframe.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command/id3_tag.h"
+#include "app/command/song/id3_tag.h"
 
 namespace {
 

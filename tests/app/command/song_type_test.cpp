@@ -1,5 +1,5 @@
 // What a media body's first bytes say: the song's type and extension, or a web page.
-#include "app/command/song_type.h"
+#include "app/command/song/song_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Temporary files a crashed run left in a save folder go once they are a day old; nothing
 // else in the folder is touched.
-#include "app/command/stale_temporary_files.h"
+#include "app/command/disk/stale_temporary_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The temporary file a song is written into: whatever the sizes of the pieces it is given,
 // the file put in place holds exactly their bytes, and a write the disk refuses is reported
 // before the file takes the target's name.
-#include "app/command/temporary_file.h"
+#include "app/command/disk/temporary_file.h"
 
 #include <gtest/gtest.h>
 

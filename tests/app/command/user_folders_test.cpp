@@ -1,6 +1,6 @@
 // The user's folders: the home folder from the environment or the password database, and the
 // music folder as xdg-user-dirs configured it.
-#include "app/command/user_folders.h"
+#include "app/command/places/user_folders.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -1,5 +1,5 @@
 // The singer and the cover address read from the share page's data object.
-#include "app/command/work_details.h"
+#include "app/command/page/work_details.h"
 
 #include <gtest/gtest.h>
 
