@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/base/large_pages.h"
-#include "platform/base/last_error.h"
 #include "platform/winhttp/winhttp.h"
 #include "platform/winhttp/winhttp_failure.h"
 #include "text/bytes_ops.h"
@@ -161,7 +160,7 @@ class RequestPipeline {
   }
 
  private:
-  // Called right after the failed call, whose last-error code tells why.
+  // Called right after the failed call, while the platform still holds why it failed.
   void fail(RequestFailure failure) {
     tell_failure(failure);
     if (params_.status_text) *params_.status_text = status_message(failure);
@@ -174,7 +173,7 @@ class RequestPipeline {
       case RequestFailure::sending:
       case RequestFailure::response:
       case RequestFailure::reading:
-        return {.kind = winhttp_failure_kind(GetLastError())};
+        return winhttp_last_failure();
       default:
         return {};
     }

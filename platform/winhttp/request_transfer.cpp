@@ -29,6 +29,36 @@ long connect_timeout_ms(const TransferTimeouts& timeouts) {
          (is_limited(timeouts.resolve_ms) ? timeouts.resolve_ms : 0);
 }
 
+// The error code the interface reports for a failure of that kind; never ERROR_SUCCESS, so
+// that a failure cannot pass for success.
+DWORD winhttp_error_for(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::name_not_resolved:
+      return ERROR_WINHTTP_NAME_NOT_RESOLVED;
+    case FailureKind::cannot_connect:
+      return ERROR_WINHTTP_CANNOT_CONNECT;
+    case FailureKind::server_timeout:
+    case FailureKind::stalled:
+    case FailureKind::trickle:
+      return ERROR_WINHTTP_TIMEOUT;
+    case FailureKind::certificate_untrusted:
+      return ERROR_WINHTTP_SECURE_INVALID_CA;
+    case FailureKind::secure_channel_failed:
+      return ERROR_WINHTTP_SECURE_FAILURE;
+    case FailureKind::redirect_failed:
+      return ERROR_WINHTTP_REDIRECT_FAILED;
+    case FailureKind::bad_response:
+      return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+    case FailureKind::connection_broken:
+    case FailureKind::cut_short:
+      return ERROR_WINHTTP_CONNECTION_ERROR;
+    case FailureKind::stopped:
+      return ERROR_WINHTTP_OPERATION_CANCELLED;
+    default:
+      return ERROR_WINHTTP_INTERNAL_ERROR;
+  }
+}
+
 }  // namespace
 
 RequestTransfer::~RequestTransfer() {
@@ -112,11 +142,12 @@ CURLcode RequestTransfer::set_callbacks() {
   return set.code();
 }
 
-DWORD RequestTransfer::start(TransferSetup setup) {
+TransferOutcome RequestTransfer::start(TransferSetup setup) {
   setup_ = std::move(setup);
   head_.emplace(setup_.follow_redirects);
   if (const CURLcode code = configure(); code != CURLE_OK) {
-    return code == CURLE_OUT_OF_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_WINHTTP_INTERNAL_ERROR;
+    return {code == CURLE_OUT_OF_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_WINHTTP_INTERNAL_ERROR,
+            {.kind = FailureKind::other}};
   }
   // Resolving, connecting and the TLS handshake are bounded by libcurl's connect time-out;
   // after that, the upload of the body by the send time-out.
@@ -125,23 +156,27 @@ DWORD RequestTransfer::start(TransferSetup setup) {
   const auto sent = [&] { return (head_sent_ && body_sent_ >= body_size) || response_started_; };
   drive(sent, setup_.timeouts.send_ms);
   // A failure after the request went out belongs to the response.
-  return finished_ && result_ != CURLE_OK && !sent() ? failure_code() : ERROR_SUCCESS;
+  return finished_ && result_ != CURLE_OK && !sent() ? failure() : TransferOutcome{};
 }
 
-DWORD RequestTransfer::await_final_head() {
+TransferOutcome RequestTransfer::await_final_head() {
   if (!response_deadline_ && is_limited(setup_.timeouts.receive_ms)) {
-    response_deadline_ = std::chrono::steady_clock::now() +
-                         2 * std::chrono::milliseconds(setup_.timeouts.receive_ms);
+    response_deadline_ = std::chrono::steady_clock::now() + response_time_limit();
   }
   drive([this] { return head_->final_head_complete(); }, setup_.timeouts.receive_ms);
-  if (head_->final_head_complete()) return ERROR_SUCCESS;
-  return result_ == CURLE_OK ? ERROR_WINHTTP_INVALID_SERVER_RESPONSE : failure_code();
+  if (head_->final_head_complete()) return {};
+  if (result_ != CURLE_OK) return failure();
+  return {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, {.kind = FailureKind::bad_response}};
 }
 
-DWORD RequestTransfer::await_body(std::size_t& available) {
+TransferOutcome RequestTransfer::await_body(std::size_t& available) {
   drive([this] { return held() > 0; }, setup_.timeouts.receive_ms);
   available = held() > 0 ? held() + std::min(promised(), longest_promised_read) : 0;
-  return available > 0 || result_ == CURLE_OK ? ERROR_SUCCESS : failure_code();
+  return available > 0 || result_ == CURLE_OK ? TransferOutcome{} : failure();
+}
+
+std::chrono::milliseconds RequestTransfer::response_time_limit() const {
+  return 2 * std::chrono::milliseconds(setup_.timeouts.receive_ms);
 }
 
 std::size_t RequestTransfer::read(void* destination, std::size_t size) {
@@ -216,16 +251,14 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
       const auto idle =
           std::chrono::duration_cast<std::chrono::milliseconds>(now - last_activity).count();
       if (idle >= idle_limit_ms) {
-        timed_out_ = true;
-        finish(CURLE_OPERATION_TIMEDOUT);
+        finish_stalled(idle_limit_ms);
         break;
       }
       wait_ms = std::min<int>(wait_ms, static_cast<int>(idle_limit_ms - idle));
     }
     if (response_deadline_) {
       if (now >= *response_deadline_) {
-        timed_out_ = true;
-        finish(CURLE_OPERATION_TIMEDOUT);
+        finish_past_deadline();
         break;
       }
       const auto left =
@@ -248,35 +281,42 @@ void RequestTransfer::finish(CURLcode result) {
   }
 }
 
-DWORD RequestTransfer::failure_code() const {
-  if (cancelled_) return ERROR_WINHTTP_OPERATION_CANCELLED;
-  if (timed_out_) return ERROR_WINHTTP_TIMEOUT;
-  if (refused_redirect_) return ERROR_WINHTTP_REDIRECT_FAILED;
-  if (result_ == CURLE_OUT_OF_MEMORY) return ERROR_NOT_ENOUGH_MEMORY;
-  switch (curl_failure_kind(result_, head_->redirect_pending())) {
-    case FailureKind::none:
-      return ERROR_SUCCESS;
-    case FailureKind::name_not_resolved:
-      return ERROR_WINHTTP_NAME_NOT_RESOLVED;
-    case FailureKind::cannot_connect:
-      return ERROR_WINHTTP_CANNOT_CONNECT;
-    case FailureKind::server_timeout:
-      return ERROR_WINHTTP_TIMEOUT;
-    case FailureKind::certificate_untrusted:
-      return ERROR_WINHTTP_SECURE_INVALID_CA;
-    case FailureKind::secure_channel_failed:
-      return ERROR_WINHTTP_SECURE_FAILURE;
-    case FailureKind::redirect_failed:
-      return ERROR_WINHTTP_REDIRECT_FAILED;
-    case FailureKind::bad_response:
-      return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    case FailureKind::connection_broken:
-    case FailureKind::cut_short:
-      // Before the request went out, the way to the server was never open.
-      return head_sent_ ? ERROR_WINHTTP_CONNECTION_ERROR : ERROR_WINHTTP_CANNOT_CONNECT;
-    default:
-      return ERROR_WINHTTP_INTERNAL_ERROR;
-  }
+void RequestTransfer::finish_stalled(int idle_limit_ms) {
+  time_out_ = head_->final_head_complete()
+                  ? FailureReason{.kind = FailureKind::stalled, .limit_ms = idle_limit_ms}
+                  : FailureReason{.kind = FailureKind::server_timeout};
+  finish(CURLE_OPERATION_TIMEDOUT);
+}
+
+void RequestTransfer::finish_past_deadline() {
+  // Fewer body bytes arrived than the Content-Length announced; without one, no more than
+  // those that did.
+  const std::uint64_t needed = body_received_ + std::max<std::size_t>(promised(), 1);
+  time_out_ = head_->final_head_complete()
+                  ? FailureReason{.kind = FailureKind::trickle,
+                                  .limit_ms = response_time_limit().count(),
+                                  .limit_bytes = static_cast<std::int64_t>(needed)}
+                  : FailureReason{.kind = FailureKind::server_timeout};
+  finish(CURLE_OPERATION_TIMEDOUT);
+}
+
+TransferOutcome RequestTransfer::failure() const {
+  FailureReason reason = failure_reason();
+  // libcurl running out of memory is the one failure whose code no kind tells.
+  const DWORD error = result_ == CURLE_OUT_OF_MEMORY && reason.kind == FailureKind::other
+                          ? ERROR_NOT_ENOUGH_MEMORY
+                          : winhttp_error_for(reason.kind);
+  return {error, std::move(reason)};
+}
+
+FailureReason RequestTransfer::failure_reason() const {
+  if (cancelled_) return {.kind = FailureKind::stopped};
+  if (time_out_) return *time_out_;
+  if (refused_redirect_) return {.kind = FailureKind::redirect_failed};
+  const FailureKind kind = curl_failure_kind(result_, head_->redirect_pending());
+  // Before the request went out, the way to the server was never open.
+  const bool broken = kind == FailureKind::connection_broken || kind == FailureKind::cut_short;
+  return {.kind = broken && !head_sent_ ? FailureKind::cannot_connect : kind};
 }
 
 std::size_t RequestTransfer::on_header(char* data, std::size_t size, std::size_t count,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/failure_reason.h"
 #include "platform/base/win_types.h"
 #include "platform/curl/curl_handles.h"
 #include "platform/curl/response_head.h"
@@ -41,6 +42,15 @@ struct TransferSetup {
   TransferTimeouts timeouts;
 };
 
+// How a step of the transfer ended: ERROR_SUCCESS, or the platform error code of its failure
+// and why it failed, as the transfer knew it. The code is derived from the reason.
+struct TransferOutcome {
+  DWORD error = ERROR_SUCCESS;
+  FailureReason reason = {};
+
+  bool succeeded() const { return error == ERROR_SUCCESS; }
+};
+
 class RequestTransfer {
  public:
   RequestTransfer() = default;
@@ -48,16 +58,15 @@ class RequestTransfer {
   RequestTransfer(const RequestTransfer&) = delete;  // libcurl keeps pointers to this object
   RequestTransfer& operator=(const RequestTransfer&) = delete;
 
-  // Sets the transfer up and drives it until the request has been sent. Each returns
-  // ERROR_SUCCESS or the platform error code of the failure.
-  DWORD start(TransferSetup setup);
+  // Sets the transfer up and drives it until the request has been sent.
+  TransferOutcome start(TransferSetup setup);
   // Drives it until the final response's head has arrived.
-  DWORD await_final_head();
+  TransferOutcome await_final_head();
   // Drives it until body bytes are held or the body has ended. `available` is then 0 at the
   // end, or the held bytes and those the Content-Length still promises (bounded), so that a
   // caller can size its buffer for the whole body at once. Held bytes are reported before a
   // failure of the connection.
-  DWORD await_body(std::size_t& available);
+  TransferOutcome await_body(std::size_t& available);
   // Fills `destination` with up to `size` bytes: the held ones, then, within what the
   // Content-Length promises, bytes received straight into it. Returns their number, which
   // is short of `size` when the connection failed or timed out first; the next await_body
@@ -80,7 +89,15 @@ class RequestTransfer {
   template <typename Condition>
   void drive(Condition reached, int idle_limit_ms);
   void finish(CURLcode result);
-  DWORD failure_code() const;
+  // Ends the transfer with a time-out, and why: before the final head the server did not
+  // answer; after it the body stalled (nothing for `idle_limit_ms`) or trickled (the whole
+  // response not there by its deadline).
+  void finish_stalled(int idle_limit_ms);
+  void finish_past_deadline();
+  TransferOutcome failure() const;
+  FailureReason failure_reason() const;
+  // The bound on the whole response, head and body.
+  std::chrono::milliseconds response_time_limit() const;
   std::size_t held() const { return body_.size() - body_read_; }
   // Body bytes the Content-Length announces beyond those received; 0 when it gave none.
   std::size_t promised() const;
@@ -117,6 +134,6 @@ class RequestTransfer {
 
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
-  bool timed_out_ = false;
-  bool cancelled_ = false;  // the caller's waiting hook gave the wait up
+  std::optional<FailureReason> time_out_;  // why the transfer timed out, when it did
+  bool cancelled_ = false;                 // the caller's waiting hook gave the wait up
 };

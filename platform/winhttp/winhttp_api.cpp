@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/base/ascii_text.h"
 #include "platform/base/last_error.h"
+#include "platform/base/last_error_reason.h"
 #include "platform/codepage/utf8_decoding.h"
 #include "platform/codepage/utf8_encoding.h"
 #include "platform/curl/curl_transfer_policy.h"
@@ -28,6 +30,12 @@ BOOL fail(DWORD code) {
 std::nullptr_t fail_null(DWORD code) {
   SetLastError(code);
   return nullptr;
+}
+
+// A failed step of the transfer: its code, and beside it why, as the transfer knew it.
+BOOL fail(TransferOutcome outcome) {
+  set_last_error_with_reason(outcome.error, std::move(outcome.reason));
+  return FALSE;
 }
 
 // Fills the session's proxies from a list like "host:port", "http=host:port" or
@@ -344,8 +352,8 @@ BOOL WinHttpSendRequest(HINTERNET request_handle, LPCWSTR headers, DWORD headers
   }
   std::string body(static_cast<const char*>(optional), optional == nullptr ? 0 : optional_length);
   request->transfer = std::make_unique<RequestTransfer>();
-  const DWORD result = request->transfer->start(transfer_setup(*request, std::move(body)));
-  return result == ERROR_SUCCESS ? TRUE : fail(result);
+  TransferOutcome outcome = request->transfer->start(transfer_setup(*request, std::move(body)));
+  return outcome.succeeded() ? TRUE : fail(std::move(outcome));
 }
 
 BOOL WinHttpReceiveResponse(HINTERNET request_handle, void* reserved) {
@@ -353,8 +361,8 @@ BOOL WinHttpReceiveResponse(HINTERNET request_handle, void* reserved) {
   if (request == nullptr) return FALSE;
   if (!request->transfer) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
   if (reserved != nullptr) return fail(ERROR_INVALID_PARAMETER);
-  const DWORD result = request->transfer->await_final_head();
-  return result == ERROR_SUCCESS ? TRUE : fail(result);
+  TransferOutcome outcome = request->transfer->await_final_head();
+  return outcome.succeeded() ? TRUE : fail(std::move(outcome));
 }
 
 BOOL WinHttpQueryDataAvailable(HINTERNET request_handle, DWORD* bytes_available) {
@@ -362,8 +370,9 @@ BOOL WinHttpQueryDataAvailable(HINTERNET request_handle, DWORD* bytes_available)
   if (request == nullptr) return FALSE;
   if (bytes_available == nullptr) return fail(ERROR_INVALID_PARAMETER);
   std::size_t available = 0;
-  const DWORD result = request->transfer->await_body(available);
-  if (result != ERROR_SUCCESS) return fail(result);
+  if (TransferOutcome outcome = request->transfer->await_body(available); !outcome.succeeded()) {
+    return fail(std::move(outcome));
+  }
   *bytes_available =
       static_cast<DWORD>(std::min<std::size_t>(available, std::numeric_limits<DWORD>::max()));
   return TRUE;
@@ -379,8 +388,9 @@ BOOL WinHttpReadData(HINTERNET request_handle, void* buffer, DWORD bytes_to_read
   *bytes_read = 0;
   if (bytes_to_read == 0) return TRUE;
   std::size_t available = 0;
-  const DWORD result = request->transfer->await_body(available);
-  if (result != ERROR_SUCCESS) return fail(result);
+  if (TransferOutcome outcome = request->transfer->await_body(available); !outcome.succeeded()) {
+    return fail(std::move(outcome));
+  }
   *bytes_read = static_cast<DWORD>(request->transfer->read(buffer, bytes_to_read));
   return TRUE;
 }

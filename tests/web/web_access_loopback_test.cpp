@@ -1,6 +1,8 @@
 // web_access against the local test server: what arrives on the wire and what comes back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +152,24 @@ TEST_F(WebAccessLoopback, ATricklingPageIsCutOffByTheTimeOut) {
   EXPECT_EQ(page, std::string(page.size(), 't'));
 }
 
+// A page whose length was not announced can only tell how little of it came in time.
+TEST_F(WebAccessLoopback, ATricklingPageOfUnannouncedLengthTellsHowLittleCame) {
+  Response trickle = Response::ok(std::string(100, 't'));
+  trickle.framing = Response::Framing::chunked;
+  trickle.piece_size = 1;
+  trickle.delay_per_piece = std::chrono::milliseconds(100);  // 10 s for the whole page
+  server.route("/trickle", trickle);
+  std::optional<WebAccessFailure> failure;
+  const Text page =
+      web_access({.address = server.url("/trickle"), .timeout_seconds = 1, .failure = &failure});
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->stage, RequestFailure::reading);
+  EXPECT_EQ(failure->reason.kind, FailureKind::trickle);
+  EXPECT_EQ(failure->reason.limit_ms, 2000);
+  // Fewer than one byte more than those that came.
+  EXPECT_EQ(failure->reason.limit_bytes, static_cast<std::int64_t>(page.size()) + 1);
+}
+
 TEST_F(WebAccessLoopback, ABodyCutShortReturnsTheBytesThatArrived) {
   Response response = Response::ok(std::string(1000, 'x'));
   response.piece_size = 100;
@@ -175,13 +195,22 @@ TEST_F(WebAccessLoopback, EmptyOrMalformedAddressesFailAtCracking) {
 }
 
 // The stage that failed and, where the server was waited on, why: beside the status text,
-// which keeps the stage's message.
+// which keeps the stage's message. A body that ends early says how, with the limit it passed,
+// just as the transfer knew it.
 TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
   TestServer untrusted(TestServer::Scheme::https_untrusted);
   server.route("/stall", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
   Response cut = Response::ok(std::string(1000, 'x'));
   cut.drop_after_body_bytes = 300;
   server.route("/cut", cut);
+  server.route("/stall-body", [](const RecordedRequest&, Exchange& exchange) {
+    exchange.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+    exchange.stall();
+  });
+  Response trickle = Response::ok(std::string(100, 't'));
+  trickle.piece_size = 1;
+  trickle.delay_per_piece = std::chrono::milliseconds(100);  // never 1 s without a byte
+  server.route("/trickle", trickle);
   const std::uint16_t closed_port = test_support::unused_loopback_port();
   struct Case {
     const char* name;
@@ -190,6 +219,9 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
     FailureKind why;
     const char8_t* status;
     std::int32_t timeout_seconds = 0;  // the usual 30 s
+    // The limit that a body which came too slowly passed.
+    std::int64_t limit_ms = 0;
+    std::int64_t limit_bytes = 0;
   };
   const Case cases[] = {
       {"not an address", "no scheme", RequestFailure::url_cracking, FailureKind::none,
@@ -203,8 +235,13 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
       {"no answer", server.url("/stall"), RequestFailure::response, FailureKind::server_timeout,
        u8"712 服务器未响应!", 1},
       // The headers were read, so the status line's text replaces the read failure's message.
-      {"body cut short", server.url("/cut"), RequestFailure::reading,
-       FailureKind::connection_broken, u8"200 OK"},
+      {"body cut short", server.url("/cut"), RequestFailure::reading, FailureKind::cut_short,
+       u8"200 OK"},
+      {"body stalled", server.url("/stall-body"), RequestFailure::reading, FailureKind::stalled,
+       u8"200 OK", 1, 1000},
+      // The whole response may take twice the time-out; by then not all 100 bytes were there.
+      {"body trickling", server.url("/trickle"), RequestFailure::reading, FailureKind::trickle,
+       u8"200 OK", 1, 2000, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,6 +255,8 @@ TEST_F(WebAccessLoopback, AFailedStageTellsWhyBesideItsMessage) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->stage, c.stage);
     EXPECT_EQ(failure->reason.kind, c.why);
+    EXPECT_EQ(failure->reason.limit_ms, c.limit_ms);
+    EXPECT_EQ(failure->reason.limit_bytes, c.limit_bytes);
   }
   std::optional<WebAccessFailure> failure;
   server.route("/page", Response::ok("page"));

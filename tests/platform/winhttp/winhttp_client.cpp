@@ -1,6 +1,7 @@
 #include "tests/platform/winhttp/winhttp_client.h"
 
 #include "platform/base/last_error.h"
+#include "platform/winhttp/winhttp_failure.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Handles {
 bool failed(ClientResult& result, const char* call) {
   result.failed_at = call;
   result.error = GetLastError();
+  result.reason = winhttp_last_failure();
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/failure_reason.h"
 #include "platform/winhttp/winhttp.h"
 
 struct ClientRequest {
@@ -26,6 +27,7 @@ struct ClientRequest {
 struct ClientResult {
   std::string failed_at;  // name of the call that failed, empty when all succeeded
   DWORD error = 0;        // its last-error
+  FailureReason reason;   // and why it failed (winhttp_last_failure)
   std::u16string raw_headers;
   std::string body;
 };

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/base/last_error.h"
 #include "platform/base/waiting_hook.h"
+#include "platform/winhttp/winhttp_failure.h"
 #include "tests/platform/winhttp/winhttp_client.h"
 #include "tests/platform/winhttp/winhttp_fixture.h"
 #include "tests/support/test_server.h"
@@ -241,18 +243,23 @@ TEST_F(TransportTest, ReceiveTimeOutBoundsEachWaitNotTheWholeTransfer) {
     const char* path;
     std::string failed_at;
     DWORD error;
+    FailureReason why;
     std::string body;
   };
   const Case cases[] = {
-      {"/stall-head", "WinHttpReceiveResponse", ERROR_WINHTTP_TIMEOUT, ""},
-      {"/stall-body", "WinHttpQueryDataAvailable", ERROR_WINHTTP_TIMEOUT, "abc"},
-      {"/slow", "", 0, "0123456789"},
+      {"/stall-head", "WinHttpReceiveResponse", ERROR_WINHTTP_TIMEOUT,
+       {.kind = FailureKind::server_timeout}, ""},
+      {"/stall-body", "WinHttpQueryDataAvailable", ERROR_WINHTTP_TIMEOUT,
+       {.kind = FailureKind::stalled, .limit_ms = 1000}, "abc"},
+      {"/slow", "", 0, {}, "0123456789"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const ClientResult result = get_with_timeouts(server.url(c.path), 1000);
     EXPECT_EQ(result.failed_at, c.failed_at);
     EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.reason.kind, c.why.kind);
+    EXPECT_EQ(result.reason.limit_ms, c.why.limit_ms);
     EXPECT_EQ(result.body, c.body);
   }
 }
@@ -274,10 +281,31 @@ TEST_F(TransportTest, ATricklingResponseIsBoundedAsAWhole) {
   const ClientResult head = get_with_timeouts(server.url("/trickle-head"), 500);
   EXPECT_EQ(head.failed_at, "WinHttpReceiveResponse");
   EXPECT_EQ(head.error, ERROR_WINHTTP_TIMEOUT);
+  EXPECT_EQ(head.reason.kind, FailureKind::server_timeout);
   const ClientResult body = get_with_timeouts(server.url("/trickle-body"), 500);
   EXPECT_EQ(body.failed_at, "WinHttpQueryDataAvailable");
   EXPECT_EQ(body.error, ERROR_WINHTTP_TIMEOUT);
   EXPECT_LT(body.body.size(), 100u);
+  // Not all of the 100 bytes the head announced were there by the bound.
+  EXPECT_EQ(body.reason.kind, FailureKind::trickle);
+  EXPECT_EQ(body.reason.limit_ms, 1000);
+  EXPECT_EQ(body.reason.limit_bytes, 100);
+}
+
+// A failed call's reason comes with its code and goes with it: a code set alone afterwards,
+// as the calls of a substitute table set theirs, is told by what that code says.
+TEST_F(TransportTest, AFailuresReasonBelongsToItsCode) {
+  TestServer server;
+  Response cut = Response::ok(std::string(1000, 'x'));
+  cut.drop_after_body_bytes = 300;
+  server.route("/cut", cut);
+  const ClientResult result = get_with_timeouts(server.url("/cut"), 5000);
+  EXPECT_EQ(result.error, ERROR_WINHTTP_CONNECTION_ERROR);
+  EXPECT_EQ(result.reason.kind, FailureKind::cut_short);
+  EXPECT_EQ(result.body, std::string(300, 'x'));
+
+  SetLastError(ERROR_WINHTTP_TIMEOUT);
+  EXPECT_EQ(winhttp_last_failure().kind, FailureKind::server_timeout);
 }
 
 int waiting_hook_calls = 0;
