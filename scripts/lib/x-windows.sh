@@ -1,11 +1,23 @@
 # Shell functions for the scripts that drive a program's windows in a virtual X server.
-# Source it: . "$(dirname "$0")/x-windows.sh"
+# Source it: . "$(dirname "$0")/lib/x-windows.sh"
 
 # The virtual X server's arguments, for xvfb-run -s. Left to itself an X server resets when
 # its last client leaves, and drops a client that connects during the reset: openbox, or the
 # program, then fails with "Failed to open the display" (or "could not connect to display")
 # whenever a short-lived xprop has just left. -noreset keeps the server as it is.
 virtual_x_server_arguments="-screen 0 1024x768x24 -noreset"
+
+# Runs the calling script in a virtual X server of its own: started outside it, the script
+# starts one with xvfb-run, runs itself again in it with ARGUMENTS (ended after SECONDS) and
+# exits with that run's status; run again inside, it goes on from here.
+#   run_in_virtual_x_server SECONDS [ARGUMENTS...]
+run_in_virtual_x_server() {
+  [ "${SONGSAVER_VIRTUAL_X_SCRIPT:-}" = "$0" ] && return 0
+  local seconds=$1
+  shift
+  export SONGSAVER_VIRTUAL_X_SCRIPT=$0
+  exec timeout "$seconds" xvfb-run -a -s "$virtual_x_server_arguments" "$0" "$@"
+}
 
 # Starts openbox and waits until it announces itself on the root window; prints its pid. It
 # starts in a fraction of a second; a busy machine gets 30 s. When it does not come up, what
