@@ -5,9 +5,13 @@
 
 #include "platform/codepage/code_page_text.h"
 
-Bytes ansi_to_unicode(const Text& text, bool omit_terminator) {
+std::u16string ansi_to_wide(const Text& text) {
   // A Text holds no zero byte; should one slip in, the text ends there.
-  const std::u16string wide = decode_code_page(text.c_str(), CP_GBK);
+  return decode_code_page(text.c_str(), CP_GBK);
+}
+
+Bytes ansi_to_unicode(const Text& text, bool omit_terminator) {
+  const std::u16string wide = ansi_to_wide(text);
   if (wide.empty()) return {};
   const std::size_t units = wide.size() + (omit_terminator ? 0 : 1);
   Bytes utf16(units * sizeof(char16_t), 0);

@@ -14,7 +14,6 @@
 #include "web/event_pump.h"
 #include "web/request_headers.h"
 #include "web/status_messages.h"
-#include "web/wide_text.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ struct CrackedAddress {
 };
 
 bool crack_address(const WinHttpFunctions& api, const Text& address, CrackedAddress& cracked) {
-  const std::u16string url = wide_text(address);
+  const std::u16string url = ansi_to_wide(address);
   URL_COMPONENTS components{};
   components.dwStructSize = sizeof(components);
   components.dwSchemeLength = static_cast<DWORD>(-1);
@@ -218,7 +217,7 @@ class RequestPipeline {
     const WinHttpFunctions& api = *api_;
     const bool named_proxy = !p.proxy.empty();
     const std::u16string proxy_name =
-        named_proxy ? wide_text(cracked.secure ? p.proxy : join_text(Text("http="), p.proxy))
+        named_proxy ? ansi_to_wide(cracked.secure ? p.proxy : join_text(Text("http="), p.proxy))
                     : std::u16string();
     handles_.session = api.WinHttpOpen(
         nullptr, named_proxy ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY,
@@ -227,7 +226,7 @@ class RequestPipeline {
     ++pump_passes_;
 
     handles_.connection =
-        api.WinHttpConnect(handles_.session, wide_text(cracked.host).c_str(), cracked.port, 0);
+        api.WinHttpConnect(handles_.session, ansi_to_wide(cracked.host).c_str(), cracked.port, 0);
     if (!handles_.connection) return failed(RequestFailure::connection);
     ++pump_passes_;
 
@@ -252,14 +251,14 @@ class RequestPipeline {
     const HINTERNET request = handles_.request;
     if (!p.user_name.empty() && !p.password.empty() &&
         !api.WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                   wide_text(p.user_name).c_str(), wide_text(p.password).c_str(),
+                                   ansi_to_wide(p.user_name).c_str(), ansi_to_wide(p.password).c_str(),
                                    nullptr)) {
       return failed_quietly(RequestFailure::server_credentials);
     }
     if (!p.proxy_user_name.empty() && !p.proxy_password.empty() &&
         !api.WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
-                                   wide_text(p.proxy_user_name).c_str(),
-                                   wide_text(p.proxy_password).c_str(), nullptr)) {
+                                   ansi_to_wide(p.proxy_user_name).c_str(),
+                                   ansi_to_wide(p.proxy_password).c_str(), nullptr)) {
       return failed_quietly(RequestFailure::proxy_credentials);
     }
     // Without a cookie variable the interface neither stores nor sends cookies of its own;
@@ -276,7 +275,7 @@ class RequestPipeline {
     }
 
     const std::u16string headers =
-        wide_text(request_headers(p.extra_headers, p.cookies ? *p.cookies : Text()));
+        ansi_to_wide(request_headers(p.extra_headers, p.cookies ? *p.cookies : Text()));
     if (!api.WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
       return failed(RequestFailure::request_headers);
