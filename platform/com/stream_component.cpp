@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/large_pages.h"
-#include "platform/com/charset_labels.h"
+#include "platform/codepage/charset_labels.h"
 #include "platform/com/component_arguments.h"
 #include "platform/com/hresult.h"
 #include "platform/com/stream_decoder.h"
@@ -138,11 +138,11 @@ class Stream final : public DispatchObject {
   HRESULT put_charset(DispatchArguments arguments) {
     std::u16string label;
     if (HRESULT status = argument_string(arguments, 0, label); FAILED(status)) return status;
-    const CharsetDecoding* decoding = decoding_for_charset(label);
-    if (decoding == nullptr) return ADODB_E_BADARGUMENTS;
+    const Charset* charset = charset_of_label(std::u16string_view(label));
+    if (charset == nullptr) return ADODB_E_BADARGUMENTS;
     if (open_ && position_ != 0) return ADODB_E_NOTALLOWED;
     charset_ = std::move(label);
-    decoding_ = *decoding;
+    decoding_ = charset->stream;
     return S_OK;
   }
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/com/charset_labels.h"
+#include "platform/codepage/charset_labels.h"
 
 // The bytes decoded as `decoding` says. A byte that does not decode becomes U+FFFD (or the
 // euro sign, for a lone 0x80 where the decoding says so) and the decoding goes on with the
