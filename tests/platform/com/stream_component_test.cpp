@@ -60,6 +60,7 @@ TEST_F(StreamComponentTest, DecodesTheCharsetsWebPagesDeclare) {
       {u"iso-8859-1", {'c', 'a', 'f', 0xE9}, u"caf\u00e9"},
       {u"windows-1252", {0x80}, u"\u20ac"},
       {u"koi8-r", {0xED, 0xC9, 0xD2}, u"\u041c\u0438\u0440"},
+      {u"iso-8859-9", {0xDD, 0xFD}, u"\u0130\u0131"},
       {u" utf-8 ", {'o', 'k'}, u"ok"},
       {u"unicode", {0xFF, 0xFE, 'A', 0}, u"A"},
   };
