@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 #include "app/command/disk/file_system_path.h"
@@ -19,6 +20,7 @@ constexpr std::array<std::string_view, 10> containers = {"moov", "udta", "mdia",
 constexpr int deepest_nesting = 16;
 
 constexpr std::size_t comparison_piece = 64 * 1024;
+constexpr std::uint32_t offsets_per_piece = 8192;
 
 std::uint64_t big_endian(const std::uint8_t* bytes, std::size_t size) {
   std::uint64_t value = 0;
@@ -128,41 +130,57 @@ bool same_bytes(FileReader& first, std::uint64_t first_start, FileReader& second
   return true;
 }
 
-std::optional<std::vector<std::uint64_t>> read_offsets(FileReader& file,
-                                                       const Mp4Layout::OffsetTable& table) {
-  std::vector<std::uint8_t> bytes(std::size_t{table.count} * table.entry_size);
-  if (!file.read_at(table.entries_start, bytes.data(), bytes.size())) return std::nullopt;
-  std::vector<std::uint64_t> offsets(table.count);
+// Reads `count` entries of `table` from entry `first` on into `offsets`; false when they
+// cannot be read.
+bool read_offsets(FileReader& file, const Mp4Layout::OffsetTable& table, std::uint32_t first,
+                  std::uint32_t count, std::vector<std::uint64_t>& offsets) {
+  std::vector<std::uint8_t> bytes(std::size_t{count} * table.entry_size);
+  const std::uint64_t start = table.entries_start + std::uint64_t{first} * table.entry_size;
+  if (!file.read_at(start, bytes.data(), bytes.size())) return false;
+  offsets.resize(count);
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     offsets[i] = big_endian(bytes.data() + i * table.entry_size, table.entry_size);
   }
-  return offsets;
+  return true;
 }
 
 // Where `offset` (into the received file) should lie in the tagged file: moved with the
 // media data it points into. Nullopt for an offset outside all media data, which no audio
-// is read from.
+// is read from. The media data lie in the order of the file, so the one that may hold the
+// offset is found by halving.
 std::optional<std::uint64_t> moved_offset(std::uint64_t offset, const Mp4Layout& received,
                                           const Mp4Layout& tagged) {
-  for (std::size_t i = 0; i < received.media_data.size(); ++i) {
-    const Mp4Layout::Span& span = received.media_data[i];
-    if (offset >= span.start && offset - span.start < span.size) {
-      return tagged.media_data[i].start + (offset - span.start);
-    }
-  }
-  return std::nullopt;
+  const std::vector<Mp4Layout::Span>& spans = received.media_data;
+  const auto after = std::upper_bound(
+      spans.begin(), spans.end(), offset,
+      [](std::uint64_t value, const Mp4Layout::Span& span) { return value < span.start; });
+  if (after == spans.begin()) return std::nullopt;
+  const Mp4Layout::Span& span = *std::prev(after);
+  if (offset - span.start >= span.size) return std::nullopt;
+  const auto index = static_cast<std::size_t>(std::prev(after) - spans.begin());
+  return tagged.media_data[index].start + (offset - span.start);
 }
 
+// The tables are read a piece at a time, so memory stays small whatever they claim.
 bool same_chunk_offsets(FileReader& received_file, const Mp4Layout& received,
                         FileReader& tagged_file, const Mp4Layout& tagged) {
   if (received.offset_tables.size() != tagged.offset_tables.size()) return false;
+  std::vector<std::uint64_t> before;
+  std::vector<std::uint64_t> after;
   for (std::size_t i = 0; i < received.offset_tables.size(); ++i) {
-    const auto before = read_offsets(received_file, received.offset_tables[i]);
-    const auto after = read_offsets(tagged_file, tagged.offset_tables[i]);
-    if (!before || !after || before->size() != after->size()) return false;
-    for (std::size_t entry = 0; entry < before->size(); ++entry) {
-      const auto expected = moved_offset((*before)[entry], received, tagged);
-      if (expected && *expected != (*after)[entry]) return false;
+    const Mp4Layout::OffsetTable& before_table = received.offset_tables[i];
+    const Mp4Layout::OffsetTable& after_table = tagged.offset_tables[i];
+    if (before_table.count != after_table.count) return false;
+    for (std::uint32_t first = 0; first < before_table.count; first += offsets_per_piece) {
+      const std::uint32_t count = std::min(offsets_per_piece, before_table.count - first);
+      if (!read_offsets(received_file, before_table, first, count, before) ||
+          !read_offsets(tagged_file, after_table, first, count, after)) {
+        return false;
+      }
+      for (std::size_t entry = 0; entry < count; ++entry) {
+        const auto expected = moved_offset(before[entry], received, tagged);
+        if (expected && *expected != after[entry]) return false;
+      }
     }
   }
   return true;

@@ -164,6 +164,45 @@ TEST_F(Mp4Tagging, ADiskThatFillsDuringTaggingLeavesTheSongAsReceived) {
   EXPECT_EQ(folder_.entries(), std::vector<std::string>{"song.m4a"});
 }
 
+// The check after tagging: the media data byte for byte, and every chunk offset moved with
+// the media data it points into.
+TEST(Mp4Audio, IsTheSameOnlyWithTheSameBytesAndOffsetsThatMovedWithThem) {
+  const std::string received = sound_mp4();
+  const std::string padding = box("free", std::string(8, '\0'));
+  const std::uint64_t media_start = received.size() - audio.size();
+  // Boxes put before the movie move the media data by their size.
+  const auto moved = [&](std::uint64_t chunk_offset, const std::string& media) {
+    return file_type + padding + movie_holding(offset_table("stco", 1, {chunk_offset})) +
+           box("mdat", media);
+  };
+  struct Case {
+    const char* name;
+    std::string tagged;
+    bool same;
+  };
+  std::string other_audio = audio;
+  other_audio[5] ^= 1;
+  const Case cases[] = {
+      {"offset moved with the media data", moved(media_start + padding.size(), audio), true},
+      {"offset left where it was", moved(media_start, audio), false},
+      {"one byte of audio changed", moved(media_start + padding.size(), other_audio), false},
+      {"audio cut short", moved(media_start + padding.size(), audio.substr(1)), false},
+  };
+  const TemporaryDirectory folder;
+  write_test_file(folder.path() / "received.m4a", received);
+  const std::string received_path = (folder.path() / "received.m4a").string();
+  const auto received_layout = read_mp4_layout(received_path);
+  ASSERT_TRUE(received_layout);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_test_file(folder.path() / "tagged.m4a", c.tagged);
+    const std::string tagged_path = (folder.path() / "tagged.m4a").string();
+    const auto tagged_layout = read_mp4_layout(tagged_path);
+    ASSERT_TRUE(tagged_layout);
+    EXPECT_EQ(same_mp4_audio(received_path, *received_layout, tagged_path, *tagged_layout), c.same);
+  }
+}
+
 TEST(BoundedFileStream, StopsWritingAtItsSizeAndTellsSo) {
   const TemporaryDirectory folder;
   const auto path = folder.path() / "song.m4a";
