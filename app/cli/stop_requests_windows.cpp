@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <utility>
 
 #include "app/cli/stop_requests.h"
 #include "platform/base/waiting_hook.h"
@@ -19,7 +18,8 @@ constexpr int hang_up_signal = 1;
 constexpr DWORD longest_wait_for_stop_ms = 4500;
 
 std::atomic<int> requested{0};
-HANDLE stopped = nullptr;  // set once the command line has stopped and cleaned up
+// Set once the command line has stopped and cleaned up; read by the handler's thread.
+std::atomic<HANDLE> stopped{nullptr};
 
 bool no_stop_requested() {
   return requested.load() == 0;
@@ -45,8 +45,8 @@ BOOL WINAPI request_stop(DWORD event) {
   int none = 0;
   // A second request goes to the default handler, which ends the process.
   if (!requested.compare_exchange_strong(none, signal_number)) return FALSE;
-  if (signal_number == hang_up_signal && stopped != nullptr) {
-    WaitForSingleObject(stopped, longest_wait_for_stop_ms);
+  if (const HANDLE event = stopped.load(); signal_number == hang_up_signal && event != nullptr) {
+    WaitForSingleObject(event, longest_wait_for_stop_ms);
   }
   return TRUE;
 }
@@ -54,18 +54,19 @@ BOOL WINAPI request_stop(DWORD event) {
 }  // namespace
 
 StopRequests::StopRequests() {
-  stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopped.store(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   SetConsoleCtrlHandler(&request_stop, TRUE);
   set_waiting_hook(&no_stop_requested);
 }
 
 StopRequests::~StopRequests() {
   set_waiting_hook(nullptr);
-  if (stopped != nullptr) SetEvent(stopped);
+  const HANDLE event = stopped.exchange(nullptr);
+  if (event != nullptr) SetEvent(event);
   SetConsoleCtrlHandler(&request_stop, FALSE);
   // A handler still waiting was released by the event; one that has not begun to wait finds
-  // the handle gone and returns at once.
-  if (stopped != nullptr) CloseHandle(std::exchange(stopped, nullptr));
+  // no event and returns at once.
+  if (event != nullptr) CloseHandle(event);
 }
 
 int StopRequests::signal_number() {
