@@ -1,11 +1,21 @@
 #pragma once
-// ASCII case folding and blank trimming for narrow and UTF-16 text alike: protocol text
-// (header names, schemes, charset labels), member names and the ASCII letters of page text.
-// Only A-Z fold; every other unit, lead and second bytes of double-byte characters included,
-// compares as it is.
+// ASCII case folding, blank trimming and hexadecimal digits for narrow and UTF-16 text alike:
+// protocol text (header names, schemes, charset labels), member names and the ASCII letters
+// of page text. Only A-Z fold; every other unit, lead and second bytes of double-byte
+// characters included, compares as it is.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <type_traits>
+
+// The value of a hexadecimal digit (0-9, a-f, A-F); none for any other unit.
+template <class Unit>
+constexpr std::optional<unsigned> hex_digit_value(Unit unit) {
+  if (unit >= Unit('0') && unit <= Unit('9')) return static_cast<unsigned>(unit - Unit('0'));
+  if (unit >= Unit('a') && unit <= Unit('f')) return static_cast<unsigned>(unit - Unit('a') + 10);
+  if (unit >= Unit('A') && unit <= Unit('F')) return static_cast<unsigned>(unit - Unit('A') + 10);
+  return std::nullopt;
+}
 
 template <class Unit>
 constexpr Unit ascii_lower(Unit unit) {

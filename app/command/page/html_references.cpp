@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/ascii_text.h"
 #include "text/text_encoding.h"
 
 namespace {
@@ -20,11 +21,9 @@ struct Decoded {
 constexpr char32_t no_break_space = 0xA0;
 
 std::optional<unsigned> digit_value(char byte, bool hexadecimal) {
-  if (byte >= '0' && byte <= '9') return static_cast<unsigned>(byte - '0');
-  if (!hexadecimal) return std::nullopt;
-  if (byte >= 'a' && byte <= 'f') return static_cast<unsigned>(byte - 'a' + 10);
-  if (byte >= 'A' && byte <= 'F') return static_cast<unsigned>(byte - 'A' + 10);
-  return std::nullopt;
+  const std::optional<unsigned> value = hex_digit_value(byte);
+  if (!value || (!hexadecimal && *value >= 10)) return std::nullopt;
+  return value;
 }
 
 // The character `code_point` in the text's code page, through the same conversion every

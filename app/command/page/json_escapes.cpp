@@ -4,35 +4,20 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/base/ascii_text.h"
+#include "platform/codepage/utf16_units.h"
 #include "text/text_encoding.h"
 
 namespace {
-
-bool is_high_surrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool is_low_surrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // The four hexadecimal digits of "\uXXXX" whose "\u" ends before `at`.
 std::optional<char16_t> code_unit(std::string_view json, std::size_t at) {
   if (json.size() - at < 4) return std::nullopt;
   char16_t unit = 0;
   for (std::size_t digit = at; digit < at + 4; ++digit) {
-    const char byte = json[digit];
-    int value = 0;
-    if (byte >= '0' && byte <= '9') {
-      value = byte - '0';
-    } else if (byte >= 'a' && byte <= 'f') {
-      value = byte - 'a' + 10;
-    } else if (byte >= 'A' && byte <= 'F') {
-      value = byte - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    unit = static_cast<char16_t>(unit * 16 + value);
+    const std::optional<unsigned> value = hex_digit_value(json[digit]);
+    if (!value) return std::nullopt;
+    unit = static_cast<char16_t>(unit * 16 + *value);
   }
   return unit;
 }

@@ -3,27 +3,14 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/ascii_text.h"
+#include "platform/codepage/utf16_units.h"
 #include "text/text_encoding.h"
 #include "text/text_ops.h"
 
 namespace {
 
 constexpr char16_t replacement_character = u'\uFFFD';
-
-bool is_high_surrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool is_low_surrogate(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-std::optional<char16_t> hex_digit(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') return static_cast<char16_t>(unit - u'0');
-  if (unit >= u'a' && unit <= u'f') return static_cast<char16_t>(unit - u'a' + 10);
-  if (unit >= u'A' && unit <= u'F') return static_cast<char16_t>(unit - u'A' + 10);
-  return std::nullopt;
-}
 
 // Walks JSON text, as much of it as reading members of one object needs. The page is
 // decoded to UTF-16 first: in the page's own code page a character's second byte can be a
@@ -111,7 +98,7 @@ class JsonReader {
     if (json_.size() - position_ < 4) return false;
     char16_t unit = 0;
     for (int digit = 0; digit < 4; ++digit) {
-      const std::optional<char16_t> value = hex_digit(json_[position_++]);
+      const std::optional<unsigned> value = hex_digit_value(json_[position_++]);
       if (!value) return false;
       unit = static_cast<char16_t>(unit * 16 + *value);
     }
