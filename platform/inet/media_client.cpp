@@ -1,8 +1,11 @@
 #include "platform/inet/media_client.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/ascii_text.h"
 #include "platform/curl/curl_failure.h"
@@ -15,19 +18,96 @@
 
 namespace {
 
-// The process-wide handle, opened on the first fetch and closed when the process ends. It keeps
-// libcurl's connection cache between fetches.
-struct MediaHandle {
-  std::mutex mutex;
-  CurlEasy easy;
+// The process-wide handle, opened on the first fetch and closed when the process ends: TLS
+// sessions and resolved names shared by every fetch (guarded, as fetches run side by side),
+// and the transfer handles that fetches take in turn. Each transfer handle keeps its own
+// connections and its parsed CA store between the fetches that take it, since libcurl keeps
+// connections safely only within one handle at a time.
+class MediaClient {
+ public:
+  MediaClient() : share_(curl_share_init()) {
+    if (!share_) return;
+    const bool set = curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &lock) == CURLSHE_OK &&
+                     curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &unlock) == CURLSHE_OK &&
+                     curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
+                     curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) ==
+                         CURLSHE_OK &&
+                     curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) ==
+                         CURLSHE_OK;
+    if (!set) share_.reset();
+    if (share_) ++open_handles;
+  }
+  ~MediaClient() {
+    idle_.clear();  // every transfer handle leaves the share before it goes
+    if (share_) --open_handles;
+  }
+  MediaClient(const MediaClient&) = delete;
+  MediaClient& operator=(const MediaClient&) = delete;
+
+  CURLSH* share() const { return share_.get(); }
+
+  // A transfer handle for one fetch: the one put back last (with its connections), or a new
+  // one; null when none could be made.
+  CurlEasy take() {
+    {
+      const std::lock_guard hold(idle_mutex_);
+      if (!idle_.empty()) {
+        CurlEasy easy = std::move(idle_.back());
+        idle_.pop_back();
+        curl_easy_reset(easy.get());  // the last fetch's options go; its connections stay
+        return easy;
+      }
+    }
+    return CurlEasy(curl_easy_init());
+  }
+
+  void put_back(CurlEasy easy) {
+    const std::lock_guard hold(idle_mutex_);
+    idle_.push_back(std::move(easy));
+  }
+
+  static int handle_count() { return open_handles.load(); }
+
+ private:
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* client) {
+    static_cast<MediaClient*>(client)->guard(data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* client) {
+    static_cast<MediaClient*>(client)->guard(data).unlock();
+  }
+  // One lock for each kind of shared data.
+  std::mutex& guard(curl_lock_data data) {
+    return guards_[static_cast<std::size_t>(data) % guards_.size()];
+  }
+
+  static inline std::atomic<int> open_handles{0};
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> guards_;
+  CurlShare share_;
+  std::mutex idle_mutex_;
+  std::vector<CurlEasy> idle_;
 };
 
-MediaHandle& media_handle() {
-  static MediaHandle handle;
-  return handle;
+MediaClient& media_client() {
+  static MediaClient client;
+  return client;
 }
 
-std::atomic<int> open_handles{0};
+// Puts the handle of a fetch back for the next one, whatever way the fetch ends.
+class TakenHandle {
+ public:
+  explicit TakenHandle(MediaClient& client) : client_(client), easy_(client.take()) {}
+  ~TakenHandle() {
+    if (easy_) client_.put_back(std::move(easy_));
+  }
+  TakenHandle(const TakenHandle&) = delete;
+  TakenHandle& operator=(const TakenHandle&) = delete;
+
+  CURL* get() const { return easy_.get(); }
+
+ private:
+  MediaClient& client_;
+  CurlEasy easy_;
+};
 
 MediaFetchResult failed(FailureKind kind) {
   return {.failure = {.kind = kind}};
@@ -123,19 +203,22 @@ int on_transfer_info(void* fetch_state, curl_off_t, curl_off_t, curl_off_t, curl
   return 0;
 }
 
-// The request headers: "Accept", and for part of a body the range and its validator.
+// The request headers: "Accept", the wish to keep the connection for the next fetch (an
+// HTTP/1.0 server closes it otherwise), and for part of a body the range and its validator.
 bool request_headers(CurlSlist& headers, const MediaRange& range) {
-  if (!append_header(headers, "Accept: */*")) return false;
+  if (!append_header(headers, "Accept: */*") || !append_header(headers, "Connection: keep-alive"))
+    return false;
   if (range.first_byte <= 0) return true;
   const std::string range_line = "Range: bytes=" + std::to_string(range.first_byte) + "-";
   if (!append_header(headers, range_line.c_str())) return false;
   return range.if_range.empty() || append_header(headers, ("If-Range: " + range.if_range).c_str());
 }
 
-bool configure(CURL* easy, const std::string& address, bool secure, Fetch& fetch,
+bool configure(CURL* easy, CURLSH* share, const std::string& address, bool secure, Fetch& fetch,
                const CurlSlist& headers) {
   if (!apply_transfer_policy(easy, secure, true)) return false;
   CurlOptionSetter set(easy);
+  set(CURLOPT_SHARE, share);
   set(CURLOPT_URL, address.c_str());
   set(CURLOPT_HTTPGET, 1L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
@@ -160,23 +243,19 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!is_http_address(address)) return failed(FailureKind::invalid_address);
   if (!curl_library_ready()) return failed(FailureKind::other);
 
-  MediaHandle& handle = media_handle();
-  std::lock_guard lock(handle.mutex);
-  if (!handle.easy) {
-    handle.easy.reset(curl_easy_init());
-    if (!handle.easy) return failed(FailureKind::other);
-    ++open_handles;
-  } else {
-    curl_easy_reset(handle.easy.get());  // options of the last fetch go; connections stay
-  }
+  MediaClient& client = media_client();
+  if (client.share() == nullptr) return failed(FailureKind::other);
+  const TakenHandle handle(client);
+  CURL* const easy = handle.get();
+  if (easy == nullptr) return failed(FailureKind::other);
   CurlSlist headers;
   if (!request_headers(headers, range)) return failed(FailureKind::other);
 
-  CURL* const easy = handle.easy.get();
   Fetch fetch{receiver, easy,
               ArrivalWatch(media_client_arrival_limits(), ArrivalWatch::Clock::now())};
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
-  if (!configure(easy, address, secure, fetch, headers)) return failed(FailureKind::other);
+  if (!configure(easy, client.share(), address, secure, fetch, headers))
+    return failed(FailureKind::other);
   const CURLcode result = curl_easy_perform(easy);
 
   MediaFetchResult outcome;
@@ -192,7 +271,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
 }
 
 int media_client_handle_count() {
-  return open_handles.load();
+  return MediaClient::handle_count();
 }
 
 void media_client_trust_extra_ca_file(const std::string& path) {

@@ -2,7 +2,9 @@
 // The media download client: one process-wide handle, opened on first use, that fetches an
 // address with "GET", version HTTP/1.0, "Accept: */*", the user agent
 // "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)", no referrer and no cache, redirects
-// followed, credentials from the address offered to the server, TLS validated.
+// followed, credentials from the address offered to the server, TLS validated. Connections
+// are kept ("Connection: keep-alive") for the fetches that follow, and fetches may run side
+// by side on several threads, each on a connection of its own.
 //
 // Time is bounded: a fetch gives up when nothing arrives for 60 s, or when fewer than 1 KiB
 // arrived in the last 60 s (a server that trickles), and connecting takes at most 60 s.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,9 +88,41 @@ TEST_F(MediaClientTest, FetchesWithTheFixedRequestAndOneHandleForTheProcess) {
   }
   const RecordedRequest sent = server.last_request();
   EXPECT_EQ(sent.request_line, "GET /media/song.mp3?vkey=1 HTTP/1.0");
-  EXPECT_EQ(sent.header_names(), (std::vector<std::string>{"Host", "User-Agent", "Accept"}));
+  EXPECT_EQ(sent.header_names(),
+            (std::vector<std::string>{"Host", "User-Agent", "Accept", "Connection"}));
+  EXPECT_EQ(sent.header("Connection"), "keep-alive");
   EXPECT_EQ(sent.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   EXPECT_EQ(sent.header("Accept"), "*/*");
+}
+
+// A song's cover and media, and the next song's, come over the connection the last fetch
+// opened; fetches side by side each have one of their own, kept for the next ones.
+TEST_F(MediaClientTest, KeepsConnectionsForTheFetchesThatFollow) {
+  for (const auto scheme : {TestServer::Scheme::http, TestServer::Scheme::https}) {
+    SCOPED_TRACE(scheme == TestServer::Scheme::http ? "http" : "https");
+    TestServer server(scheme);
+    server.route("/song", Response::ok(std::string(300000, 's')));
+    server.route("/cover", Response::ok("cover"));
+    for (const char* path : {"/cover", "/song", "/cover", "/song"}) {
+      EXPECT_TRUE(fetch(server.url(path)).result.complete) << path;
+    }
+    EXPECT_EQ(server.connection_count(), 1u);
+
+    constexpr int side_by_side = 3;
+    for (int round = 0; round < 2; ++round) {
+      std::vector<std::thread> fetches;
+      std::atomic<int> complete{0};
+      for (int slot = 0; slot < side_by_side; ++slot) {
+        fetches.emplace_back([&] {
+          if (fetch(server.url("/song")).body.size() == 300000) ++complete;
+        });
+      }
+      for (std::thread& running : fetches) running.join();
+      EXPECT_EQ(complete.load(), side_by_side);
+    }
+    EXPECT_LE(server.connection_count(), 1u + side_by_side);
+    EXPECT_EQ(media_client_handle_count(), 1);
+  }
 }
 
 TEST_F(MediaClientTest, ReportsTheFinalStatusAfterRedirects) {
