@@ -27,13 +27,13 @@ class MediaClient {
  public:
   MediaClient() : share_(curl_share_init()) {
     if (!share_) return;
-    const bool set = curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &lock) == CURLSHE_OK &&
-                     curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &unlock) == CURLSHE_OK &&
-                     curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
-                     curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) ==
-                         CURLSHE_OK &&
-                     curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) ==
-                         CURLSHE_OK;
+    const bool set =
+        curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &lock) == CURLSHE_OK &&
+        curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &unlock) == CURLSHE_OK &&
+        curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this) == CURLSHE_OK &&
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) ==
+            CURLSHE_OK &&
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK;
     if (!set) share_.reset();
     if (share_) ++open_handles;
   }
@@ -147,6 +147,7 @@ bool take_head(Fetch& fetch, long status, std::int64_t content_length) {
       .last_modified = header_value(fetch.easy, "Last-Modified"),
       .content_range = header_value(fetch.easy, "Content-Range"),
       .content_type = header_value(fetch.easy, "Content-Type"),
+      .retry_after = header_value(fetch.easy, "Retry-After"),
   });
 }
 

@@ -26,10 +26,11 @@ using MediaProgress = std::function<bool(std::int64_t received, std::int64_t tot
 struct MediaHead {
   long status = 0;
   std::int64_t content_length = -1;  // -1 when not known
-  std::string etag;                  // each header's value as sent; empty when it is missing
-  std::string last_modified;
-  std::string content_range;
-  std::string content_type;
+  std::string etag = {};             // each header's value as sent; empty when it is missing
+  std::string last_modified = {};
+  std::string content_range = {};
+  std::string content_type = {};
+  std::string retry_after = {};
 };
 
 struct MediaReceiver {
@@ -62,9 +63,9 @@ struct MediaFetchResult {
   // or progress said stop: the connection was reset or closed early, or nothing arrived for
   // the stall limit. Fetching on may bring the rest.
   bool broke() const {
-    return responded && (failure.kind == FailureKind::connection_broken ||
-                         failure.kind == FailureKind::cut_short ||
-                         failure.kind == FailureKind::stalled);
+    return responded &&
+           (failure.kind == FailureKind::connection_broken ||
+            failure.kind == FailureKind::cut_short || failure.kind == FailureKind::stalled);
   }
 };
 

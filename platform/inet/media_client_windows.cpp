@@ -17,7 +17,6 @@
 #include <cwchar>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,6 +50,13 @@ class MediaSession {
     ++open_handles;
     DWORD timeout = static_cast<DWORD>(media_connect_timeout.count());
     InternetSetOptionW(handle_.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
+    // Songs saved side by side each keep a connection of their own to the media host: as
+    // many as a browser opens to one host, for HTTP/1.0 requests as for others.
+    DWORD connections = 6;
+    for (const DWORD option :
+         {INTERNET_OPTION_MAX_CONNS_PER_SERVER, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER}) {
+      InternetSetOptionW(nullptr, option, &connections, sizeof connections);
+    }
   }
   ~MediaSession() {
     if (handle_) --open_handles;
@@ -252,6 +258,7 @@ bool take_head(HINTERNET request, const MediaReceiver& receiver, long status, st
       .last_modified = header_text(request, HTTP_QUERY_LAST_MODIFIED),
       .content_range = header_text(request, HTTP_QUERY_CONTENT_RANGE),
       .content_type = header_text(request, HTTP_QUERY_CONTENT_TYPE),
+      .retry_after = header_text(request, HTTP_QUERY_RETRY_AFTER),
   });
 }
 
@@ -264,9 +271,6 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   Address address;
   if (!crack(wide_url, address)) return {.failure = {.kind = FailureKind::invalid_address}};
 
-  // One fetch at a time on the process's handle.
-  static std::mutex fetch_mutex;
-  const std::lock_guard lock(fetch_mutex);
   const HINTERNET session = media_session().get();
   if (session == nullptr) return {.failure = failure_of_last_call()};
 
@@ -276,7 +280,8 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
       address.user.empty() ? nullptr : address.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return {.failure = failure_of_last_call()};
   const wchar_t* accept_types[] = {L"*/*", nullptr};
-  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+  // The connection stays for the fetches that follow, on this thread or another.
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION;
   if (address.secure) flags |= INTERNET_FLAG_SECURE;
   const InternetHandle request(HttpOpenRequestW(connection.get(), L"GET", address.path.c_str(),
                                                 L"HTTP/1.0", nullptr, accept_types, flags, 0));

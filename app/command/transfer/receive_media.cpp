@@ -3,19 +3,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "app/command/transfer/host_pauses.h"
 #include "app/command/transfer/media_resume.h"
+#include "app/command/transfer/retry_after.h"
 #include "app/command/transfer/retry_delays.h"
 
 namespace {
 
 // How often the progress is asked during a wait before a retry.
 constexpr std::chrono::milliseconds wait_step(50);
+// The longest wait a server may ask for with "Retry-After"; one that asks for more gets no
+// retry.
+constexpr std::chrono::milliseconds longest_asked_wait = std::chrono::seconds(60);
 
 bool is_success(long status) {
   return status >= 200 && status <= 299;
+}
+
+// "Too Many Requests" and "Service Unavailable": the server is busy, and may say how long.
+bool is_busy(long status) {
+  return status == 429 || status == 503;
 }
 
 // One body across the tries that fetch it, and the sink that takes it.
@@ -34,7 +45,14 @@ class ResumableTransfer {
         .receive = [this](const std::uint8_t* data, std::size_t size) { return take(data, size); },
         .progress = [this](std::int64_t, std::int64_t) { return tell_progress(); },
     };
+    busy_wait_.reset();
+    asked_wait_.reset();
     const MediaFetchResult result = media_fetch(address, receiver, range_);
+    if (result.responded && is_busy(result.status) && busy_wait_ &&
+        *busy_wait_ <= longest_asked_wait) {
+      asked_wait_ = busy_wait_;
+      pause_host(address, PauseClock::now() + *busy_wait_);
+    }
     if (other_part_) {
       // Asked to stop by this transfer itself: why the body is missing stays the earlier try's.
       forget_body();
@@ -51,9 +69,14 @@ class ResumableTransfer {
   // http_status, otherwise what the media client said; stopped when a wait was stopped.
   const FailureReason& failure() const { return failure_; }
 
-  // Whether another try may bring the rest: the body broke off, or the server sent a part
-  // that does not continue it.
-  bool worth_retrying() const { return !sink_stopped_ && (last_broke_ || other_part_); }
+  // Whether another try may bring the rest: the body broke off, the server sent a part
+  // that does not continue it, or it was busy and said how long to wait.
+  bool worth_retrying() const {
+    return !sink_stopped_ && (last_broke_ || other_part_ || asked_wait_);
+  }
+
+  // The wait the server asked for before the next try, if it asked for one.
+  const std::optional<std::chrono::milliseconds>& asked_wait() const { return asked_wait_; }
 
   // Waits `delay`, asking the progress meanwhile; false when it said stop.
   bool wait(std::chrono::milliseconds delay) {
@@ -72,6 +95,9 @@ class ResumableTransfer {
 
  private:
   bool take_head(const MediaHead& head) {
+    if (is_busy(head.status)) {
+      busy_wait_ = retry_after_wait(head.retry_after, std::chrono::system_clock::now());
+    }
     if (!is_success(head.status)) return false;
     if (range_.first_byte > 0) {
       if (continues_body(head, range_.first_byte, range_.if_range, whole_length_)) return true;
@@ -118,6 +144,8 @@ class ResumableTransfer {
   MediaRange range_;                // what the try in progress asked for
   bool other_part_ = false;         // the try got a part that does not continue the body
   bool last_broke_ = false;
+  std::optional<std::chrono::milliseconds> busy_wait_;   // what a busy server's head asked for
+  std::optional<std::chrono::milliseconds> asked_wait_;  // the wait before the next try
   FailureReason failure_;
   bool sink_stopped_ = false;
 };
@@ -129,8 +157,19 @@ bool receive_media(std::string_view address, const MediaReceiver& sink, const St
   ResumableTransfer transfer(sink, start_over);
   const RetryDelays delays = media_retry_delays();
   for (std::size_t retry = 0;; ++retry) {
+    // A host that asked for a wait (for this song or another) is not asked again before.
+    const auto resumes = host_resumes(address);
+    if (const auto now = PauseClock::now(); resumes > now) {
+      if (!transfer.wait(std::chrono::ceil<std::chrono::milliseconds>(resumes - now))) {
+        if (failure != nullptr) *failure = transfer.failure();
+        return false;
+      }
+    }
     if (transfer.fetch(address)) return true;
-    if (!transfer.worth_retrying() || retry == delays.size() || !transfer.wait(delays[retry])) {
+    const std::chrono::milliseconds delay = retry < delays.size()
+                                                ? transfer.asked_wait().value_or(delays[retry])
+                                                : std::chrono::milliseconds(0);
+    if (!transfer.worth_retrying() || retry == delays.size() || !transfer.wait(delay)) {
       if (failure != nullptr) *failure = transfer.failure();
       return false;
     }
