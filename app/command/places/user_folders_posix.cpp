@@ -75,3 +75,16 @@ std::string music_folder() {
   const std::string configured = configured_music_folder(home);
   return configured.empty() ? home + "/Music" : configured;
 }
+
+std::string state_folder() {
+  // The base directory specification takes only absolute paths; a relative one is ignored.
+  std::string state = environment_value("XDG_STATE_HOME");
+  if (!state.starts_with('/')) {
+    // A relative home would put the state wherever the program happens to run.
+    const std::string home = home_folder();
+    if (!home.starts_with('/')) return {};
+    state = home + "/.local/state";
+  }
+  while (state.size() > 1 && state.back() == '/') state.pop_back();
+  return state;
+}

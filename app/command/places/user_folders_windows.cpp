@@ -34,3 +34,7 @@ std::string music_folder() {
 std::string home_folder() {
   return known_folder(FOLDERID_Profile);
 }
+
+std::string state_folder() {
+  return known_folder(FOLDERID_LocalAppData);
+}
