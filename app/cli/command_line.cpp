@@ -16,9 +16,12 @@
 #include "app/cli/stop_requests.h"
 #include "app/command/disk/file_system_path.h"
 #include "app/command/disk/path_separator.h"
+#include "app/command/download_batch.h"
 #include "app/command/download_command.h"
 #include "app/command/places/save_folder.h"
 #include "app/command/places/user_folders.h"
+#include "app/command/record/saved_songs.h"
+#include "app/command/record/saved_songs_file.h"
 #include "platform/base/ascii_text.h"
 #include "platform/com/com_init.h"
 #include "text/text_encoding.h"
@@ -31,7 +34,8 @@ constexpr int usage_error = 2;
 
 constexpr auto shortest_redraw_gap = std::chrono::milliseconds(100);
 
-// The one-line progress bar on standard error, drawn only when that is a terminal.
+// The one-line progress bar on standard error, drawn only when that is a terminal: the song's
+// own for a single link, the batch's for several.
 class TerminalProgress {
  public:
   TerminalProgress() : start_(std::chrono::steady_clock::now()) {}
@@ -41,15 +45,25 @@ class TerminalProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-  bool report(std::int64_t received, std::int64_t total) {
+  void report(const BatchProgress& progress) {
     const auto now = std::chrono::steady_clock::now();
-    if (received == 0 || now - last_drawn_ < shortest_redraw_gap) return true;
+    if (progress.received == 0 && progress.ended == 0) return;
+    if (now - last_drawn_ < shortest_redraw_gap) return;
     last_drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double speed = seconds > 0 ? static_cast<double>(received) / seconds : 0;
-    redraw_progress(progress_line(received, total, speed));
+    const double speed = seconds > 0 ? static_cast<double>(progress.received) / seconds : 0;
+    redraw_progress(progress.all == 1 ? progress_line(progress.received, progress.announced, speed)
+                                      : batch_progress_line(progress.ended, progress.all,
+                                                            progress.fraction, speed));
     drawn_ = true;
-    return true;
+  }
+
+  // Takes the bar away, so that a line of output starts on a clean line; the next report
+  // draws it again.
+  void clear() {
+    if (drawn_) redraw_progress("");
+    drawn_ = false;
+    last_drawn_ = {};
   }
 
  private:
@@ -84,6 +98,15 @@ std::string one_line(const Text& message) {
   std::string line = text_to_utf8(message);
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line;
+}
+
+// The links that failed, one a line, for a later run's -i; false (and said so) when the
+// file could not be written.
+bool write_failed_links(const std::string& file, const std::string& failed_links) {
+  std::ofstream list(file_system_path(file), std::ios::binary | std::ios::trunc);
+  if (list << failed_links && list.flush()) return true;
+  write_error("songsaver: cannot write " + file + "\n");
+  return false;
 }
 
 int fail_usage(const std::string& error) {
@@ -125,31 +148,42 @@ int run_command_line(int argc, char** argv) {
                                 .run_directory_writable = is_writable_directory(folder),
                                 .music_folder = music_folder(),
                                 .home_folder = home_folder()};
-  const bool on_terminal = error_is_terminal();
-
-  int status = all_saved;
-  for (const std::string& link : links) {
-    DownloadOutcome outcome;
-    {
-      std::optional<TerminalProgress> progress;
-      if (on_terminal) progress.emplace();
-      outcome = download_command(
-          utf8_to_text(link),
-          {.save_folder_places = places,
-           .progress = [&progress](std::int64_t received, std::int64_t total) {
-             return StopRequests::signal_number() == 0 &&
-                    (!progress || progress->report(received, total));
-           },
-           .write_tags = !options.no_tags});
-    }
-    // Stopped: the song's line is not written, nor any other.
-    if (StopRequests::signal_number() != 0) return stopped_exit_status(StopRequests::signal_number());
-    if (outcome.saved) {
-      write_output(outcome.saved_path + "\n");
-    } else {
-      write_output(link + '\t' + one_line(outcome.message) + "\n");
-      status = some_failed;
-    }
+  std::vector<Text> texts;
+  for (const std::string& link : links) texts.push_back(utf8_to_text(link));
+  std::optional<SavedSongs> record;
+  if (const std::string file = saved_songs_file(); !file.empty()) {
+    record.emplace(file);
+    if (!record->warning().empty())
+      write_error("songsaver: " + text_to_utf8(record->warning()) + "\n");
   }
+  std::optional<TerminalProgress> progress;
+  if (error_is_terminal()) progress.emplace();
+  std::string failed_links;
+  const BatchTally tally = download_batch(
+      texts, {.download = {.save_folder_places = places, .write_tags = !options.no_tags},
+              .jobs = options.jobs == 0 ? default_jobs : options.jobs,
+              .record = record ? &*record : nullptr,
+              .again = options.again,
+              .progress =
+                  [&progress](const BatchProgress& now) {
+                    if (progress) progress->report(now);
+                    return StopRequests::signal_number() == 0;
+                  },
+              .song_ended =
+                  [&](std::size_t index, const BatchSong& song) {
+                    if (progress) progress->clear();
+                    if (song.outcome.saved) {
+                      write_output(song.outcome.saved_path + "\n");
+                    } else {
+                      write_output(links[index] + '\t' + one_line(song.outcome.message) + "\n");
+                      failed_links += links[index] + "\n";
+                    }
+                  }});
+  progress.reset();
+  // Stopped: the lines of the songs under way are not written, nor any other.
+  if (StopRequests::signal_number() != 0) return stopped_exit_status(StopRequests::signal_number());
+  int status = tally.failed == 0 ? all_saved : some_failed;
+  if (options.failed && !write_failed_links(*options.failed, failed_links)) status = some_failed;
+  if (links.size() >= 2) write_error(text_to_utf8(batch_summary(tally)) + "\n");
   return status;
 }

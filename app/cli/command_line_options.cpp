@@ -2,18 +2,28 @@
 
 #include <getopt.h>
 
+#include <charconv>
+#include <string>
+
+#include "app/command/download_batch.h"
+
 namespace {
 
 // In the short options: "-" hands over every link in its place (as the value of option 1),
 // whatever POSIXLY_CORRECT says; ":" reports a missing value as ':' instead of printing.
-// --no-tags has no short form.
+// --no-tags, --again and --failed have no short form.
 constexpr int no_tags_option = 256;
-constexpr char short_options[] = "-:hvo:i:";
+constexpr int again_option = 257;
+constexpr int failed_option = 258;
+constexpr char short_options[] = "-:hvo:i:j:";
 constexpr option long_options[] = {{"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, 'v'},
                                    {"output", required_argument, nullptr, 'o'},
                                    {"input", required_argument, nullptr, 'i'},
+                                   {"jobs", required_argument, nullptr, 'j'},
                                    {"no-tags", no_argument, nullptr, no_tags_option},
+                                   {"again", no_argument, nullptr, again_option},
+                                   {"failed", required_argument, nullptr, failed_option},
                                    {nullptr, 0, nullptr, 0}};
 constexpr int link_in_place = 1;
 
@@ -37,6 +47,14 @@ std::string refusal(char** argv) {
   return std::string("unknown option -") + static_cast<char>(optopt);
 }
 
+// The number of songs saved at once, from 1 to most_jobs; 0 when `value` is none of them.
+int jobs_value(std::string_view value) {
+  int jobs = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (error != std::errc() || end != value.data() + value.size()) return 0;
+  return jobs >= 1 && jobs <= most_jobs ? jobs : 0;
+}
+
 }  // namespace
 
 const std::string_view command_line_usage =
@@ -50,6 +68,11 @@ const std::string_view command_line_usage =
     "  -o, --output <DIR>   Save the songs in <DIR> (default: the current directory).\n"
     "  -i, --input <FILE>   Read links from <FILE>, one a line (- for standard input);\n"
     "                       blank lines and lines starting with # are skipped.\n"
+    "  -j, --jobs <N>       Save up to <N> songs at once, 1 to 6 (default: 6).\n"
+    "  --again              Download every song, also those saved before and still\n"
+    "                       there unchanged (by default they are skipped).\n"
+    "  --failed <FILE>      Write the links that failed to <FILE>, one a line, ready\n"
+    "                       for -i.\n"
     "  --no-tags            Save each song exactly as the server sent it, without its\n"
     "                       title, singer and cover written into it.\n"
     "\n"
@@ -76,8 +99,22 @@ CommandLineOptions read_command_line_options(int argc, char** argv) {
       case 'i':
         options.input = optarg;
         break;
+      case 'j':
+        options.jobs = jobs_value(optarg);
+        if (options.jobs == 0) {
+          options.error = "invalid number of jobs '" + std::string(optarg) + "' (1 to " +
+                          std::to_string(most_jobs) + ")";
+          return options;
+        }
+        break;
       case no_tags_option:
         options.no_tags = true;
+        break;
+      case again_option:
+        options.again = true;
+        break;
+      case failed_option:
+        options.failed = optarg;
         break;
       case ':':
         options.error = "missing value after " + last_option_read(argv);

@@ -9,7 +9,10 @@ struct CommandLineOptions {
   std::vector<std::string> links;     // in the order given
   std::optional<std::string> output;  // -o, --output DIR
   std::optional<std::string> input;   // -i, --input FILE
+  std::optional<std::string> failed;  // --failed FILE
+  int jobs = 0;                       // -j, --jobs N; 0 when not given
   bool no_tags = false;               // --no-tags
+  bool again = false;                 // --again
   bool help = false;                  // -h, --help
   bool version = false;               // -v, --version
   std::string error;                  // a usage error ("unknown option --bogus"); empty if none

@@ -65,6 +65,12 @@ TEST(CommandLineOptions, ReadsOptionsAndLinksInAnyOrder) {
   EXPECT_FALSE(read({"http://a/1"}).no_tags);
   EXPECT_TRUE(read({"-h"}).help);
   EXPECT_TRUE(read({"--version"}).version);
+  EXPECT_EQ(read({"http://a/1"}).jobs, 0) << "not given";
+  EXPECT_EQ(read({"-j3", "http://a/1"}).jobs, 3);
+  EXPECT_EQ(read({"--jobs", "6", "http://a/1"}).jobs, 6);
+  EXPECT_TRUE(read({"--again", "http://a/1"}).again);
+  EXPECT_FALSE(read({"http://a/1"}).again);
+  EXPECT_EQ(read({"--failed=failed.txt", "http://a/1"}).failed, "failed.txt");
 }
 
 TEST(CommandLineOptions, AUsageErrorNamesTheOption) {
@@ -82,6 +88,9 @@ TEST(CommandLineOptions, AUsageErrorNamesTheOption) {
       {"long option without its value", {"--input"}, "missing value after --input"},
       {"a value for a flag", {"--help=yes"}, "--help takes no value"},
       {"a value for a long-only flag", {"--no-tags=yes"}, "--no-tags takes no value"},
+      {"no jobs", {"-j", "0"}, "invalid number of jobs '0' (1 to 6)"},
+      {"more jobs than connections to a host", {"--jobs=7"}, "invalid number of jobs '7' (1 to 6)"},
+      {"jobs not a number", {"-j", "3x"}, "invalid number of jobs '3x' (1 to 6)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,20 +42,71 @@ class CommandLine : public testing::Test {
 
 TEST_F(CommandLine, SavesEverySongAndTellsWhichLinksFailed) {
   const std::string refused_port = TestServer().url("/share/first");
-  const ProgramRun run = run_program(
-      place_.path(), {"-o", "songs", server_.url("/share/first"), server_.url("/share/deleted"),
-                      server_.url("/share/gone"), refused_port, server_.url("/share/second")});
+  const std::vector<std::string> links = {server_.url("/share/first"),
+                                          server_.url("/share/deleted"), server_.url("/share/gone"),
+                                          refused_port, server_.url("/share/second")};
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("jobs ") + jobs);
+    std::vector<std::string> arguments = {"-o", "songs", "-j", jobs, "--failed", "failed.txt"};
+    arguments.insert(arguments.end(), links.begin(), links.end());
+    const ProgramRun run = run_program(place_.path(), arguments);
 
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            in_place("songs/First.mp3") + "\n" + server_.url("/share/deleted") +
-                "\t分享链接不正确，或者作品已删除。\n" + server_.url("/share/gone") +
-                "\t分享链接不正确，或者作品已删除。 服务器返回 404\n" + refused_port +
-                "\t分享链接不正确，或者作品已删除。 711 发送请求失败!（无法连接服务器）\n" +
-                in_place("songs/Second.mp3") + "\n");
-  EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");
-  EXPECT_EQ(read_file(in_place("songs/Second.mp3")), "second song");
-  EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              in_place("songs/First.mp3") + "\n" + links[1] +
+                  "\t分享链接不正确，或者作品已删除。\n" + links[2] +
+                  "\t分享链接不正确，或者作品已删除。 服务器返回 404\n" + refused_port +
+                  "\t分享链接不正确，或者作品已删除。 711 发送请求失败!（无法连接服务器）\n" +
+                  in_place("songs/Second.mp3") + "\n");
+    EXPECT_EQ(read_file(in_place("songs/First.mp3")), "first song");
+    EXPECT_EQ(read_file(in_place("songs/Second.mp3")), "second song");
+    EXPECT_EQ(run.err, "5 首：2 首已保存，3 首失败\n")
+        << "a summary, and no progress bar when standard error is not a terminal";
+    EXPECT_EQ(read_file(in_place("failed.txt")),
+              links[1] + "\n" + links[2] + "\n" + refused_port + "\n");
+  }
+}
+
+// A list run again costs nothing: a song saved before and still there is not downloaded,
+// unless asked to again; a damaged record is set aside, never trusted.
+TEST_F(CommandLine, SkipsSongsSavedBeforeAndStillThere) {
+  const TemporaryDirectory state;
+  const ProgramStart start{.environment = {{"XDG_STATE_HOME", state.path().string()}}};
+  const std::vector<std::string> links = {server_.url("/share/first"),
+                                          server_.url("/share/second")};
+  const std::string saved = in_place("First.mp3") + "\n" + in_place("Second.mp3") + "\n";
+  const auto media_requests = [this] {
+    std::size_t count = 0;
+    for (const auto& request : server_.requests()) count += request.path.ends_with(".mp3") ? 1 : 0;
+    return count;
+  };
+
+  ProgramRun run = run_program(place_.path(), links, start);
+  EXPECT_EQ(run.out, saved);
+  EXPECT_EQ(run.err, "2 首：2 首已保存\n");
+  EXPECT_EQ(media_requests(), 2u);
+
+  run = run_program(place_.path(), links, start);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, saved) << "each line names the file saved before";
+  EXPECT_EQ(run.err, "2 首：2 首已保存过\n");
+  EXPECT_EQ(media_requests(), 2u);
+
+  std::vector<std::string> again = {"--again"};
+  again.insert(again.end(), links.begin(), links.end());
+  run = run_program(place_.path(), again, start);
+  EXPECT_EQ(run.out, saved);
+  EXPECT_EQ(media_requests(), 4u);
+
+  const std::filesystem::path record = state.path() / "songsaver" / "saved-songs.tsv";
+  ASSERT_TRUE(std::filesystem::exists(record));
+  write_test_file(record.string(), "not a record\n");
+  run = run_program(place_.path(), links, start);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, saved);
+  EXPECT_NE(run.err.find("已损坏"), std::string::npos) << run.err;
+  EXPECT_EQ(media_requests(), 6u);
+  EXPECT_TRUE(std::filesystem::exists(record.string() + ".damaged"));
 }
 
 TEST_F(CommandLine, MapsNoQtLibrary) {
@@ -108,6 +159,9 @@ TEST_F(CommandLine, AUsageErrorExitsWithTwoAndTheUsage) {
       {"no links", {"-o", "songs"}},
       {"option without its value", {"-o"}},
       {"unreadable link list", {"-i", "missing.txt"}},
+      {"no jobs", {"-j", "0", server_.url("/share/first")}},
+      {"too many jobs", {"--jobs=7", server_.url("/share/first")}},
+      {"jobs not a number", {"-j", "two", server_.url("/share/first")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

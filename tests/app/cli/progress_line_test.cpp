@@ -27,4 +27,10 @@ TEST(ProgressLine, ABarWhenTheSizeIsKnownOtherwiseTheAmount) {
   }
 }
 
+TEST(ProgressLine, ABatchShowsItsSongsAndItsWholeShare) {
+  EXPECT_EQ(batch_progress_line(2, 5, 0.37, 3.4 * mebibyte),
+            "2/5 [#######             ]  37%  3.4 MiB/s");
+  EXPECT_EQ(batch_progress_line(5, 5, 1.0, 0), "5/5 [####################] 100%  0.0 MiB/s");
+}
+
 }  // namespace

@@ -31,6 +31,9 @@ RunningProgram::RunningProgram(const std::filesystem::path& directory,
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // The record of saved songs is this run's own unless the test names one.
+  const std::string state = (streams_.path() / "state").string();
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
   for (const auto& [name, value] : start.environment) setenv(name.c_str(), value.c_str(), 1);
   // Whatever the test runner ignores, the program meets the stop signals as a shell's child.
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);

@@ -1,7 +1,8 @@
 #pragma once
 // The real program run as a shell runs it, without a display (DISPLAY unset, the X11
 // platform asked for, so a window system touched would fail it): its standard input from a
-// text, its standard output and error into files.
+// text, its standard output and error into files, its record of saved songs in a folder of
+// its own (XDG_STATE_HOME) unless the test's environment names one.
 #include <sys/types.h>
 
 #include <filesystem>

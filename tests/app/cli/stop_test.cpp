@@ -102,8 +102,9 @@ TEST_F(StoppedCommandLine, EachStopSignalLeavesTheFolderAsItWasAndExitsWith128Pl
 
 TEST_F(StoppedCommandLine, AStopWhileThePageIsAwaitedEndsTheRun) {
   server_.route("/silent", [](const RecordedRequest&, Exchange& exchange) { exchange.stall(); });
+  // One song at a time, so that the next link waits for the silent one.
   RunningProgram program(place_.path(),
-                         {"-o", "songs", server_.url("/silent"), server_.url("/share")});
+                         {"-o", "songs", "-j", "1", server_.url("/silent"), server_.url("/share")});
   while (server_.request_count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   program.send(SIGINT);
   const int status = program.finish();
