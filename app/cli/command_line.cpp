@@ -18,6 +18,7 @@
 #include "app/command/disk/path_separator.h"
 #include "app/command/download_batch.h"
 #include "app/command/download_command.h"
+#include "app/command/messages.h"
 #include "app/command/places/save_folder.h"
 #include "app/command/places/user_folders.h"
 #include "app/command/record/saved_songs.h"
@@ -91,13 +92,6 @@ std::string output_folder(const std::string& directory) {
     folder.pop_back();
   }
   return folder;
-}
-
-// The message on one line: its lines joined by a blank.
-std::string one_line(const Text& message) {
-  std::string line = text_to_utf8(message);
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  return line;
 }
 
 // The links that failed, one a line, for a later run's -i; false (and said so) when the
@@ -175,7 +169,8 @@ int run_command_line(int argc, char** argv) {
                     if (song.outcome.saved) {
                       write_output(song.outcome.saved_path + "\n");
                     } else {
-                      write_output(links[index] + '\t' + one_line(song.outcome.message) + "\n");
+                      write_output(links[index] + '\t' +
+                                   text_to_utf8(one_line(song.outcome.message)) + "\n");
                       failed_links += links[index] + "\n";
                     }
                   }});

@@ -13,9 +13,7 @@
 #include "app/command/page/share_link.h"
 #include "app/command/record/saved_songs.h"
 #include "platform/com/com_init.h"
-#include "text/literal.h"
 #include "text/text_encoding.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -186,19 +184,4 @@ class RunningBatch {
 
 BatchTally download_batch(const std::vector<Text>& links, const BatchServices& services) {
   return RunningBatch(links, services).run();
-}
-
-Text batch_summary(const BatchTally& tally) {
-  Text summary = join_text(Text(std::to_string(tally.all)), gbk_literal(u8" 首："));
-  const std::pair<int, Text> kinds[] = {{tally.saved, gbk_literal(u8" 首已保存")},
-                                        {tally.saved_before, gbk_literal(u8" 首已保存过")},
-                                        {tally.failed, gbk_literal(u8" 首失败")}};
-  bool first = true;
-  for (const auto& [count, words] : kinds) {
-    if (count == 0) continue;
-    if (!first) summary = join_text(summary, gbk_literal(u8"，"));
-    summary = join_text(summary, Text(std::to_string(count)), words);
-    first = false;
-  }
-  return summary;
 }

@@ -66,6 +66,3 @@ struct BatchServices {
 // once. The same link twice is downloaded once. Returns how many were saved, found saved
 // before, and failed; after a stop, only the links that ended before it are counted.
 BatchTally download_batch(const std::vector<Text>& links, const BatchServices& services);
-
-// "20 首：18 首已保存，1 首已保存过，1 首失败", leaving out the kinds that none of them had.
-Text batch_summary(const BatchTally& tally);

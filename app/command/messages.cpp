@@ -1,5 +1,6 @@
 #include "app/command/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,6 +12,11 @@
 
 Text two_lines(const Text& first, const Text& second) {
   return join_text(first, "\n", second);
+}
+
+Text one_line(Text message) {
+  std::ranges::replace(message, '\n', ' ');
+  return message;
 }
 
 Text saved_message(const Text& title, bool outside_run_directory, const std::string& song_path,
@@ -109,4 +115,48 @@ Text media_failure_message(const FailureReason& reason) {
                      transfer_words(reason));
   }
   return two_lines(gbk_literal(u8"歌曲下载失败。"), transfer_words(reason));
+}
+
+Text batch_summary(const BatchTally& tally) {
+  Text summary = join_text(Text(std::to_string(tally.all)), gbk_literal(u8" 首："));
+  const std::pair<int, Text> kinds[] = {{tally.saved, gbk_literal(u8" 首已保存")},
+                                        {tally.saved_before, gbk_literal(u8" 首已保存过")},
+                                        {tally.failed, gbk_literal(u8" 首失败")}};
+  bool first = true;
+  for (const auto& [count, words] : kinds) {
+    if (count == 0) continue;
+    if (!first) summary = join_text(summary, gbk_literal(u8"，"));
+    summary = join_text(summary, Text(std::to_string(count)), words);
+    first = false;
+  }
+  return summary;
+}
+
+namespace {
+
+// The last part of a path: the song's file name.
+std::string file_name_of(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+Text batch_message(const BatchTally& tally, const std::vector<Text>& links,
+                   const std::vector<BatchSong>& songs) {
+  Text saved;
+  Text failed;
+  for (std::size_t index = 0; index < songs.size() && index < links.size(); ++index) {
+    const DownloadOutcome& outcome = songs[index].outcome;
+    if (outcome.saved) {
+      saved = join_text(saved, "\n", utf8_to_text(file_name_of(outcome.saved_path)));
+    } else {
+      failed =
+          join_text(failed, "\n", links[index], gbk_literal(u8"："), one_line(outcome.message));
+    }
+  }
+  Text message = batch_summary(tally);
+  if (!saved.empty()) message = join_text(message, "\n", gbk_literal(u8"已保存："), saved);
+  if (!failed.empty()) message = join_text(message, "\n", gbk_literal(u8"失败："), failed);
+  return message;
 }

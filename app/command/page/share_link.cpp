@@ -22,11 +22,12 @@ bool ends_address(char byte) {
          byte == '>';
 }
 
-// The first position, at a character boundary, where an address starts; npos for none.
-std::size_t first_address(std::string_view text) {
+// The first position from `from` on, at a character boundary, where an address starts;
+// npos for none.
+std::size_t first_address(std::string_view text, std::size_t from = 0) {
   std::size_t first = character_walk::not_found;
   for (const std::string_view start : address_starts) {
-    first = std::min(first, character_walk::find_at_boundary(text, 0, start, true));
+    first = std::min(first, character_walk::find_at_boundary(text, from, start, true));
   }
   return first;
 }
@@ -53,4 +54,13 @@ Text share_link_to_send(const Text& edit_box_text) {
 Text first_share_address(const Text& text) {
   const std::size_t start = first_address(text);
   return start == character_walk::not_found ? Text() : address_at(text, start);
+}
+
+std::vector<Text> share_addresses(const Text& text) {
+  std::vector<Text> addresses;
+  for (std::size_t start = first_address(text); start != character_walk::not_found;
+       start = first_address(text, start + addresses.back().size())) {
+    addresses.push_back(address_at(text, start));
+  }
+  return addresses;
 }

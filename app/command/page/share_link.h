@@ -1,6 +1,7 @@
 #pragma once
 // The link the download command sends, read from what the user pasted into the edit box.
 #include <cstddef>
+#include <vector>
 
 #include "text/types.h"
 
@@ -19,3 +20,7 @@ Text share_link_to_send(const Text& edit_box_text);
 // from "http://" or "https://" (in any case) up to where share_link_to_send ends an address
 // inside a message. Empty when the text holds none.
 Text first_share_address(const Text& text);
+
+// Every address in `text`, in order, each as first_share_address reads it: the links of
+// several share links or share messages pasted together.
+std::vector<Text> share_addresses(const Text& text);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "text/literal.h"
+#include "text/text_ops.h"
+
 namespace {
 
 constexpr std::uint64_t mebibyte = 1024 * 1024;
@@ -29,6 +32,12 @@ Text progress_caption(std::uint64_t received, std::optional<std::uint64_t> total
   const std::string amount =
       total.value_or(0) > 0 ? percentage(received, *total) : mebibytes(received);
   return amount + " - " + window_caption;
+}
+
+Text batch_caption(int ended, int all, double fraction) {
+  const int per_cent = std::clamp(static_cast<int>(fraction * 100), 0, 100);
+  return join_text(Text(std::to_string(ended) + "/" + std::to_string(all)), gbk_literal(u8" · "),
+                   Text(std::to_string(per_cent) + "% - " + window_caption));
 }
 
 CaptionProgress::Step CaptionProgress::report(std::int64_t received, std::int64_t total,

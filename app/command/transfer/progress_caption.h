@@ -14,6 +14,10 @@ inline constexpr char window_caption[] = "by:Tolvane";
 // decimal ("12.4 MiB - by:Tolvane"). A known total of 0 counts as unknown.
 Text progress_caption(std::uint64_t received, std::optional<std::uint64_t> total);
 
+// The caption while a batch of several songs is saved: the songs that ended of all, and the
+// whole batch's share done (`fraction`, 0 to 1) in whole per cent ("2/5 · 37% - by:Tolvane").
+Text batch_caption(int ended, int all, double fraction);
+
 // What a window does with the download command's progress reports, the same in every shell:
 // the caption shows once the first byte is in and changes at most every 100 ms, and a closed
 // window stops the download.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command/messages.h"
 #include "app/command/record/saved_songs.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
@@ -234,6 +235,22 @@ TEST(BatchSummary, CountsEachKindThatOccurred) {
     SCOPED_TRACE(c.summary);
     EXPECT_EQ(text_to_utf8(batch_summary(c.tally)), c.summary);
   }
+}
+
+TEST(BatchMessage, ListsTheSongsSavedAndTheLinksThatFailedWithWhy) {
+  const std::vector<Text> links = {"http://a/1", "http://a/2", "http://a/3"};
+  const std::vector<BatchSong> songs = {
+      {.outcome = {.saved = true, .message = {}, .saved_path = "/music/A.mp3"}},
+      {.outcome = {.saved = false,
+                   .message = gbk_literal(u8"歌曲下载失败。\n服务器返回 404"),
+                   .saved_path = {}}},
+      {.outcome = {.saved = true, .message = {}, .saved_path = "/music/B (2).m4a"},
+       .saved_before = true},
+  };
+  EXPECT_EQ(text_to_utf8(batch_message({.all = 3, .saved = 1, .saved_before = 1, .failed = 1},
+                                       links, songs)),
+            "3 首：1 首已保存，1 首已保存过，1 首失败\n已保存：\nA.mp3\nB (2).m4a\n失败：\n"
+            "http://a/2：歌曲下载失败。 服务器返回 404");
 }
 
 }  // namespace

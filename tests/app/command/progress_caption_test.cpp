@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/text_encoding.h"
+
 namespace {
 
 constexpr std::uint64_t mib = 1024 * 1024;
@@ -54,6 +56,11 @@ TEST(CaptionProgressTest, ShowsTheCaptionAndStopsForAWindowClosedDuringTheMedia)
 TEST(CaptionProgressTest, AWindowClosedBeforeTheMediaBeganStopsIt) {
   CaptionProgress progress;
   EXPECT_FALSE(progress.report(0, -1, false).go_on);
+}
+
+TEST(ProgressCaptionTest, ABatchShowsItsSongsAndItsWholeShare) {
+  EXPECT_EQ(text_to_utf8(batch_caption(2, 5, 0.376)), "2/5 · 37% - by:Tolvane");
+  EXPECT_EQ(text_to_utf8(batch_caption(5, 5, 1.0)), "5/5 · 100% - by:Tolvane");
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "text/literal.h"
+#include "text/text_ops.h"
 
 namespace {
 
@@ -52,6 +55,30 @@ TEST(ShareLinkTest, SendsTheLinkOrTheFirstAddressInAShareMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(share_link_to_send(c.pasted), c.sent);
+  }
+}
+
+TEST(ShareAddresses, EveryAddressOfSeveralLinksOrMessages) {
+  struct Case {
+    const char* name;
+    Text text;
+    std::vector<Text> addresses;
+  };
+  const Case cases[] = {
+      {"links a line each",
+       "https://a.example/1\nhttps://a.example/2\n",
+       {"https://a.example/1", "https://a.example/2"}},
+      {"two share messages",
+       join_text(gbk_literal(u8"快来听 "), "http://a.example/1",
+                 gbk_literal(u8" 来自全民K歌快来听 "), "HTTPS://a.example/2", gbk_literal(u8"！")),
+       {"http://a.example/1", "HTTPS://a.example/2"}},
+      {"one link", " http://a.example/1 ", {"http://a.example/1"}},
+      {"none", gbk_literal(u8"分享链接"), {}},
+      {"addresses back to back", "http://a\"http://b", {"http://a", "http://b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(share_addresses(c.text), c.addresses);
   }
 }
 
