@@ -6,6 +6,7 @@
 
 #include "app/command/page/share_link.h"
 #include "app/qt/qt_text.h"
+#include "text/text_ops.h"
 
 Text dropped_link(const QMimeData& data) {
   QString dropped;
@@ -15,5 +16,9 @@ Text dropped_link(const QMimeData& data) {
     dropped = data.urls().constFirst().toString();
   }
   if (dropped.size() > static_cast<qsizetype>(longest_share_message)) return {};
-  return first_share_address(from_qstring(dropped));
+  Text links;
+  for (const Text& address : share_addresses(from_qstring(dropped))) {
+    links = links.empty() ? address : join_text(links, " ", address);
+  }
+  return links;
 }

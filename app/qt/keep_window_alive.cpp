@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -85,6 +87,14 @@ class InputHold : public QObject {
 // The window whose closing ends the running download's transfers; none outside a download.
 QPointer<QWidget> watched_window;
 bool watching = false;
+// Whether the transfers may go on, as the window's thread last saw: what the waits of the
+// songs saved side by side on other threads go by.
+std::atomic<bool> transfers_go_on{true};
+
+bool on_window_thread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application == nullptr || QThread::currentThread() == application->thread();
+}
 
 InputHold* input_hold() {
   static QPointer<InputHold> hold;
@@ -114,14 +124,19 @@ TransfersEndWithWindow::TransfersEndWithWindow(QWidget* window)
     : outer_watching_(watching), outer_(watched_window) {
   watched_window = window;
   watching = true;
+  transfers_go_on.store(true);
 }
 
 TransfersEndWithWindow::~TransfersEndWithWindow() {
   watched_window = outer_;
   watching = outer_watching_;
+  transfers_go_on.store(!watching || (watched_window && watched_window->isVisible()));
 }
 
 bool keep_window_alive_while_shown() {
+  if (!on_window_thread()) return transfers_go_on.load();
   keep_window_alive();
-  return !watching || (watched_window && watched_window->isVisible());
+  const bool go_on = !watching || (watched_window && watched_window->isVisible());
+  transfers_go_on.store(go_on);
+  return go_on;
 }

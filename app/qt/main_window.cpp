@@ -16,10 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "app/command/download_batch.h"
 #include "app/command/download_command.h"
+#include "app/command/messages.h"
 #include "app/command/page/share_link.h"
 #include "app/command/places/save_folder.h"
 #include "app/command/places/user_folders.h"
+#include "app/command/record/saved_songs_file.h"
 #include "app/command/transfer/progress_caption.h"
 #include "app/qt/dropped_link.h"
 #include "app/qt/keep_window_alive.h"
@@ -27,6 +30,7 @@
 #include "app/qt/override_cursor.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/title_bar_progress.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -105,9 +109,17 @@ MainWindow::MainWindow(SongOpener opener)
 
   setTabOrder(编辑框1, 按钮1);
   编辑框1->setFocus();
+
+  if (const std::string record = saved_songs_file(); !record.empty()) saved_songs_.emplace(record);
 }
 
 void MainWindow::on_download_clicked() {
+  if (const std::vector<Text> links = share_addresses(from_qstring(编辑框1->text()));
+      links.size() >= 2) {
+    download_several(links);
+    编辑框1->clear();
+    return;
+  }
   // While the page is fetched, queued events are handled: a click there runs a nested
   // download to its end, and the window may be closed or even destroyed meanwhile. Closing
   // the window ends the download: the page fetch and the media download are given up, nothing
@@ -129,7 +141,7 @@ void MainWindow::on_download_clicked() {
   }
   if (window) {
     --window->downloads_running_;
-    if (outcome.saved) window->clipboard_link_offer_.remember_saved(link);
+    if (outcome.saved) window->remember_saved(link, outcome.saved_path);
   }
   // Clicks and keys made during the media download wait for the message box's loop, as they
   // would in the window system's queue.
@@ -156,6 +168,73 @@ void MainWindow::on_download_clicked() {
     }
   }
   if (window) window->编辑框1->clear();
+}
+
+void MainWindow::download_several(const std::vector<Text>& links) {
+  // Closing the window stops the batch; a window destroyed meanwhile is not touched again.
+  const QPointer<MainWindow> window(this);
+  std::vector<BatchSong> songs;
+  BatchTally tally;
+  ++downloads_running_;
+  {
+    const OverrideCursor busy(Qt::WaitCursor);
+    const TransfersEndWithWindow transfers(this);
+    tally = download_batch(
+        links,
+        {.download = {.save_folder_places = places_beside_program(music_folder(), home_folder())},
+         .jobs = default_jobs,
+         .record = saved_songs_ ? &*saved_songs_ : nullptr,
+         // The button downloads whatever was saved before, as for a single link.
+         .again = true,
+         .progress =
+             [&window](const BatchProgress& now) {
+               if (!keep_window_alive_while_shown() || !window) return false;
+               window->setWindowTitle(to_qstring(batch_caption(now.ended, now.all, now.fraction)));
+               return true;
+             },
+         .song_ended =
+             [&](std::size_t index, const BatchSong& song) {
+               songs.push_back(song);
+               if (window && song.outcome.saved) {
+                 window->clipboard_link_offer_.remember_saved(links[index]);
+               }
+             }});
+  }
+  if (!window) return;
+  --downloads_running_;
+  setWindowTitle(QString::fromLatin1(window_caption));
+  // Clicks and keys made during the batch wait for the box's loop, as for a single song.
+  release_held_input();
+  const OverrideCursor pointer(Qt::ArrowCursor);
+  if (!isVisible()) return;
+  std::vector<std::string> saved_paths;
+  for (const BatchSong& song : songs) {
+    if (song.outcome.saved) saved_paths.push_back(song.outcome.saved_path);
+  }
+  const Text message = batch_message(tally, links, songs);
+  // The opener is the window's; a copy serves even if the window goes meanwhile.
+  const SongOpener opener = opener_;
+  if (saved_paths.empty()) {
+    message_box(message);
+  } else if (saved_paths.size() == 1) {
+    switch (saved_song_box(message)) {
+      case SavedSongChoice::play:
+        opener.play(saved_paths.front());
+        break;
+      case SavedSongChoice::show_in_folder:
+        opener.show_in_folder(saved_paths.front());
+        break;
+      case SavedSongChoice::close:
+        break;
+    }
+  } else if (batch_box(message)) {
+    opener.show_in_folder(saved_paths.front());
+  }
+}
+
+void MainWindow::remember_saved(const Text& link, const std::string& saved_path) {
+  clipboard_link_offer_.remember_saved(link);
+  if (saved_songs_) saved_songs_->remember(text_to_utf8(share_link_to_send(link)), saved_path);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -185,7 +264,9 @@ void MainWindow::offer_clipboard_link() {
   const QString clipboard = QGuiApplication::clipboard()->text();
   if (clipboard.size() > static_cast<qsizetype>(longest_share_message)) return;
   const Text link = clipboard_link_offer_.link_to_offer(from_qstring(clipboard));
-  if (!link.empty()) fill_edit_box(link);
+  // A song saved before, by this run or an earlier one, and still there is not offered.
+  if (link.empty() || (saved_songs_ && saved_songs_->saved_file(text_to_utf8(link)))) return;
+  fill_edit_box(link);
 }
 
 void MainWindow::fill_edit_box(const Text& link) {

@@ -4,8 +4,11 @@
 // nothing, and closing it destroys it. A share link comes to its empty edit box from the
 // clipboard when the window gets the focus, or when it is dropped on the window.
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 #include "app/command/page/link_offer.h"
+#include "app/command/record/saved_songs.h"
 #include "app/qt/song_opener.h"
 
 class QDragEnterEvent;
@@ -26,7 +29,8 @@ class MainWindow : public QWidget {
   explicit MainWindow(SongOpener opener);
 
   // Runs the download for the link in the edit box, tells the user how it went and empties
-  // the box.
+  // the box. A box holding several share links or messages saves them all as one batch,
+  // told in the title bar as it goes and in one box at its end.
   void on_download_clicked();
 
  protected:
@@ -45,6 +49,10 @@ class MainWindow : public QWidget {
   void offer_clipboard_link();
   // Puts `link` into the edit box, selected and with the focus, so typing replaces it.
   void fill_edit_box(const Text& link);
+  // Saves the songs of several links side by side; the box is emptied by the caller.
+  void download_several(const std::vector<Text>& links);
+  // Notes a song saved from `link` in the record of saved songs, when one is kept.
+  void remember_saved(const Text& link, const std::string& saved_path);
 
   QMargins fitted_frame_;
   QLabel* 标签1;
@@ -52,6 +60,9 @@ class MainWindow : public QWidget {
   QPushButton* 按钮1;
   SongOpener opener_;
   ClipboardLinkOffer clipboard_link_offer_;
+  // The songs saved by this and earlier runs, which the clipboard offer leaves out; none when
+  // the system names no state folder.
+  std::optional<SavedSongs> saved_songs_;
   // Downloads under way: more than one when a click during a page fetch started another.
   int downloads_running_ = 0;
 };

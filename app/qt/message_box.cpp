@@ -18,6 +18,14 @@ void set_up_information_box(QMessageBox& box, const Text& text) {
   box.setWindowModality(Qt::ApplicationModal);
 }
 
+// Adds "确定", the default button that Enter and Esc press too.
+void add_close_button(QMessageBox& box) {
+  QPushButton* close = box.addButton(QMessageBox::Ok);
+  close->setText(QStringLiteral("确定"));
+  box.setDefaultButton(close);
+  box.setEscapeButton(close);
+}
+
 }  // namespace
 
 void message_box(const Text& text) {
@@ -33,12 +41,19 @@ SavedSongChoice saved_song_box(const Text& text) {
   const QPushButton* play = box.addButton(QStringLiteral("播放"), QMessageBox::ActionRole);
   const QPushButton* show_in_folder =
       box.addButton(QStringLiteral("打开文件夹"), QMessageBox::ActionRole);
-  QPushButton* close = box.addButton(QMessageBox::Ok);
-  close->setText(QStringLiteral("确定"));
-  box.setDefaultButton(close);
-  box.setEscapeButton(close);
+  add_close_button(box);
   box.exec();
   if (box.clickedButton() == play) return SavedSongChoice::play;
   if (box.clickedButton() == show_in_folder) return SavedSongChoice::show_in_folder;
   return SavedSongChoice::close;
+}
+
+bool batch_box(const Text& text) {
+  QMessageBox box;
+  set_up_information_box(box, text);
+  const QPushButton* open_folder =
+      box.addButton(QStringLiteral("打开文件夹"), QMessageBox::ActionRole);
+  add_close_button(box);
+  box.exec();
+  return box.clickedButton() == open_folder;
 }

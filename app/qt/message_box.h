@@ -12,3 +12,8 @@ enum class SavedSongChoice { close, play, show_in_folder };
 // Shows `text`, the message of a saved song, with the buttons "播放", "打开文件夹" and
 // "确定"; "确定" is the default, and Enter and Esc close the box.
 SavedSongChoice saved_song_box(const Text& text);
+
+// Shows `text`, the message that ends a batch of several songs, with the buttons
+// "打开文件夹" and "确定" ("确定" the default, Enter and Esc close the box); true when the user
+// chose to open the folder.
+bool batch_box(const Text& text);

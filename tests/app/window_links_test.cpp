@@ -73,8 +73,7 @@ class WindowLinks : public testing::Test {
       QCoreApplication::sendEvent(target, &leave);
       return false;
     }
-    QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                       Qt::NoModifier);
+    QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &dropped);
     return dropped.isAccepted();
   }
@@ -132,8 +131,8 @@ TEST_F(WindowLinks, OnlyAPressOfTheButtonDownloadsAndASavedLinkIsNotOfferedAgain
   TestServer server;
   server.route("/media.mp3", Response::ok("ID3 the song", "audio/mpeg"));
   server.route("/share", Response::ok("<div class=\"play_name\">Offered</div>{\"vkey\":\"1\","
-                                      "\"playurl\":\"" + server.url("/media.mp3") +
-                                          "\",\"playurl_video\":\"\"}",
+                                      "\"playurl\":\"" +
+                                          server.url("/media.mp3") + "\",\"playurl_video\":\"\"}",
                                       "text/html"));
   const std::filesystem::path song = text_to_utf8(run_directory()) + "/Offered.mp3";
   const MessageBoxAnswerer answerer;
@@ -171,6 +170,11 @@ TEST_F(WindowLinks, ATextOrALinkDroppedAnywhereOnTheWindowFillsTheBox) {
       {"a share message on the label", share_message, {}, on_label, share_link},
       {"a share message on the edit box", share_message, {}, on_edit_box, share_link},
       {"a browser's link on the button", QString(), {QUrl(share_link)}, on_button, share_link},
+      {"two share messages",
+       share_message + QStringLiteral("\n") + share_message.toUpper(),
+       {},
+       on_label,
+       share_link + QStringLiteral(" ") + share_link.toUpper()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +197,74 @@ TEST_F(WindowLinks, ADragWithoutALinkIsRefused) {
     EXPECT_FALSE(drop(data, QPoint(100, 50)));
     EXPECT_EQ(edit_box_->text(), QStringLiteral("typed before"));
   }
+}
+
+// Several share links or messages in the box are saved side by side, and one box tells what
+// was saved and what failed, and why.
+TEST_F(WindowLinks, SeveralLinksAreSavedTogetherAndToldInOneBox) {
+  TestServer server;
+  const auto serve = [&server](const std::string& name) {
+    server.route("/" + name + ".mp3", Response::ok("ID3 song " + name, "audio/mpeg"));
+    server.route("/share/" + name,
+                 Response::ok("<div class=\"play_name\">Batch " + name +
+                                  "</div>{\"vkey\":\"1\",\"playurl\":\"" +
+                                  server.url("/" + name + ".mp3") + "\",\"playurl_video\":\"\"}",
+                              "text/html"));
+    return QString::fromStdString(server.url("/share/" + name));
+  };
+  server.route("/share/gone", Response::status(404, "Not Found"));
+  const QString gone = QString::fromStdString(server.url("/share/gone"));
+  const std::string folder = text_to_utf8(run_directory());
+  const MessageBoxAnswerer answerer;
+  edit_box_->setText(QStringLiteral("听听 ") + serve("one") + QStringLiteral(" 和 ") + gone +
+                     QStringLiteral(" ") + serve("two"));
+  QTest::mouseClick(button_, Qt::LeftButton);
+
+  for (const char* name : {"one", "two"}) {
+    const std::filesystem::path song = folder + "/Batch " + name + ".mp3";
+    EXPECT_TRUE(std::filesystem::exists(song)) << song;
+    std::filesystem::remove(song);
+  }
+  ASSERT_EQ(answerer.shown().size(), 1u);
+  EXPECT_EQ(answerer.shown()[0].text,
+            QStringLiteral("3 首：2 首已保存，1 首失败\n已保存：\nBatch one.mp3\nBatch two.mp3\n"
+                           "失败：\n") +
+                gone + QStringLiteral("：分享链接不正确，或者作品已删除。 服务器返回 404"));
+  QStringList buttons = answerer.shown()[0].button_texts;
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{QStringLiteral("打开文件夹"), QStringLiteral("确定")}));
+  EXPECT_TRUE(edit_box_->text().isEmpty());
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("by:Tolvane"));
+}
+
+// The record of saved songs outlives the window: a song saved by an earlier run and still
+// there is not offered again.
+TEST_F(WindowLinks, ALinkSavedByAnEarlierRunIsNotOffered) {
+  TestServer server;
+  server.route("/media.mp3", Response::ok("ID3 the song", "audio/mpeg"));
+  server.route("/share", Response::ok("<div class=\"play_name\">Recorded</div>{\"vkey\":\"1\","
+                                      "\"playurl\":\"" +
+                                          server.url("/media.mp3") + "\",\"playurl_video\":\"\"}",
+                                      "text/html"));
+  const std::filesystem::path song = text_to_utf8(run_directory()) + "/Recorded.mp3";
+  const QString link = QString::fromStdString(server.url("/share"));
+  {
+    const MessageBoxAnswerer answerer;
+    edit_box_->setText(link);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    ASSERT_TRUE(std::filesystem::exists(song));
+  }
+  delete window_.data();
+  window_ = new MainWindow;
+  window_->show();
+  edit_box_ = window_->findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+  QGuiApplication::clipboard()->setText(link);
+  leave_and_come_back();
+  EXPECT_TRUE(edit_box_->text().isEmpty()) << "saved by the earlier window";
+
+  std::filesystem::remove(song);
+  leave_and_come_back();
+  EXPECT_EQ(edit_box_->text(), link) << "its file is gone: offered again";
 }
 
 }  // namespace
