@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 std::vector<double> PairedRounds::time_ratios() const {
   std::vector<double> ratios;
@@ -33,23 +34,32 @@ RoundsArguments parse_rounds_arguments(int argc, char** argv) {
   return arguments;
 }
 
+std::vector<std::vector<JobFigures>> run_interleaved_rounds(
+    std::size_t jobs, int rounds, const std::function<JobFigures(std::size_t job)>& run_job) {
+  std::vector<std::vector<JobFigures>> figures(jobs);
+  // The warm-up round fills the page cache and the server's buffers; it is not counted.
+  for (int round = -1; round < rounds; ++round) {
+    for (std::size_t job = 0; job < jobs; ++job) {
+      const JobFigures run = run_job(job);
+      if (round >= 0) figures[job].push_back(run);
+    }
+  }
+  return figures;
+}
+
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,
                                const std::vector<std::string>& reference, int rounds,
                                const std::function<void()>& before_each_run) {
-  const auto run = [&](const std::vector<std::string>& command) {
-    if (before_each_run) before_each_run();
-    return run_separate_job(command);
-  };
   PairedRounds result;
-  // The warm-up pair fills the page cache and the server's buffers; it is not counted.
-  for (int round = -1; round < rounds; ++round) {
-    const JobFigures ours = run(subject);
-    const JobFigures theirs = run(reference);
-    result.succeeded = result.succeeded && ours.succeeded && theirs.succeeded;
-    if (round < 0) continue;
-    result.subject.push_back(ours);
-    result.reference.push_back(theirs);
-  }
+  std::vector<std::vector<JobFigures>> figures =
+      run_interleaved_rounds(2, rounds, [&](std::size_t job) {
+        if (before_each_run) before_each_run();
+        const JobFigures run = run_separate_job(job == 0 ? subject : reference);
+        result.succeeded = result.succeeded && run.succeeded;
+        return run;
+      });
+  result.subject = std::move(figures[0]);
+  result.reference = std::move(figures[1]);
   return result;
 }
 
@@ -71,7 +81,6 @@ void print_paired_rounds(const std::string& name, const PairedRounds& rounds) {
   for (const JobFigures& run : rounds.reference) theirs.push_back(run.seconds);
   const std::vector<double> ratios = rounds.time_ratios();
   std::printf("%-40s %8.1f ms vs %8.1f ms  time ratio min %.2f median %.2f  (%zu rounds)%s\n",
-              name.c_str(), median_of(ours) * 1000, median_of(theirs) * 1000,
-              minimum_of(ratios), median_of(ratios), ratios.size(),
-              rounds.succeeded ? "" : "  SOME RUNS FAILED");
+              name.c_str(), median_of(ours) * 1000, median_of(theirs) * 1000, minimum_of(ratios),
+              median_of(ratios), ratios.size(), rounds.succeeded ? "" : "  SOME RUNS FAILED");
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Two commands timed against each other: rounds interleaved A B A B after one warm-up
-// pair, each run a process of its own, the ratio A/B taken pair by pair so that a drift in
-// the machine's speed touches both sides of a pair alike.
+// Commands timed against each other: rounds interleaved A B A B (A B C A B C with more)
+// after one warm-up round, each run a process of its own, the ratio A/B taken round by round
+// so that a drift in the machine's speed touches every side of a round alike.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ RoundsArguments parse_rounds_arguments(int argc, char** argv);
 PairedRounds run_paired_rounds(const std::vector<std::string>& subject,
                                const std::vector<std::string>& reference, int rounds,
                                const std::function<void()>& before_each_run = {});
+
+// Any number of jobs in interleaved rounds: one warm-up round, not counted, then `rounds`
+// rounds, each running job 0, 1, ... in turn through `run_job(job)`. The figures of the
+// counted rounds, by job then round.
+std::vector<std::vector<JobFigures>> run_interleaved_rounds(
+    std::size_t jobs, int rounds, const std::function<JobFigures(std::size_t job)>& run_job);
 
 double minimum_of(std::vector<double> values);
 double median_of(std::vector<double> values);

@@ -42,13 +42,14 @@ bool accepts_connections(int port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool connected = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(client);
   return connected;
 }
 
 void write_configuration(const std::filesystem::path& prefix, const std::filesystem::path& root,
-                         int port) {
+                         int port, const std::optional<ServerCertificate>& certificate) {
   const std::string temporary = (prefix / "temporary").string();
   std::ofstream configuration(prefix / "nginx.conf");
   configuration << "daemon off;\n"
@@ -56,19 +57,31 @@ void write_configuration(const std::filesystem::path& prefix, const std::filesys
                    "worker_processes 1;\n"
                 << "pid " << (prefix / "nginx.pid").string() << ";\n"
                 << "error_log " << (prefix / "error.log").string() << ";\n"
-                << "events { worker_connections 64; }\n"
+                << "events { worker_connections 256; }\n"
                    "http {\n"
                    "  access_log off;\n"
                    "  sendfile on;\n"
                    "  tcp_nopush on;\n"
+                   // A client's connection serves all its requests, however many and however
+                   // far apart a batch's songs come.
+                   "  keepalive_requests 100000;\n"
+                   "  keepalive_timeout 60s;\n"
                    "  default_type application/octet-stream;\n"
                    "  types { text/html html; audio/mpeg mp3; }\n";
   for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     configuration << "  " << kind << "_temp_path " << temporary << ";\n";
   }
   configuration << "  server {\n"
-                << "    listen 127.0.0.1:" << port << ";\n"
-                << "    root " << root.string() << ";\n"
+                << "    listen 127.0.0.1:" << port << (certificate ? " ssl" : "") << ";\n";
+  if (certificate) {
+    // TLS 1.3 as well (nginx before 1.23.4 offers only 1.2 by default): one round trip of
+    // handshake, as servers on the internet have it.
+    configuration << "    ssl_protocols TLSv1.2 TLSv1.3;\n"
+                  << "    ssl_certificate " << certificate->certificate.string() << ";\n"
+                  << "    ssl_certificate_key " << certificate->key.string() << ";\n";
+  }
+  configuration << "    root " << root.string()
+                << ";\n"
                    // Server-side includes take the length off: the body goes out chunked.
                    "    location /nolength/ { ssi on; ssi_types *; }\n"
                    "  }\n"
@@ -77,17 +90,23 @@ void write_configuration(const std::filesystem::path& prefix, const std::filesys
 
 }  // namespace
 
-StaticServer::StaticServer(const std::filesystem::path& root) {
+StaticServer::StaticServer(const std::filesystem::path& root,
+                           const std::optional<ServerCertificate>& certificate)
+    : https_(certificate.has_value()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "static-server-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   prefix_ = pattern;
   std::filesystem::create_directory(prefix_ / "temporary");
   const int port = free_loopback_port();
   if (port == 0) return;
-  write_configuration(prefix_, std::filesystem::absolute(root), port);
+  write_configuration(prefix_, std::filesystem::absolute(root), port, certificate);
 
-  std::vector<std::string> words = {"nginx", "-p", prefix_.string(), "-e",
-                                    (prefix_ / "error.log").string(), "-c",
+  std::vector<std::string> words = {"nginx",
+                                    "-p",
+                                    prefix_.string(),
+                                    "-e",
+                                    (prefix_ / "error.log").string(),
+                                    "-c",
                                     (prefix_ / "nginx.conf").string()};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -116,5 +135,5 @@ StaticServer::~StaticServer() {
 }
 
 std::string StaticServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (https_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
