@@ -62,25 +62,25 @@ DWORD winhttp_error_for(FailureKind kind) {
 }  // namespace
 
 RequestTransfer::~RequestTransfer() {
-  if (attached_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  if (attached_) curl_multi_remove_handle(multi_, easy_.get());
 }
 
 CURLcode RequestTransfer::configure() {
   easy_.reset(curl_easy_init());
-  multi_.reset(curl_multi_init());
-  if (!easy_ || !multi_) return CURLE_OUT_OF_MEMORY;
+  multi_ = thread_connections();
+  if (!easy_ || multi_ == nullptr) return CURLE_OUT_OF_MEMORY;
   for (const std::string& line : setup_.header_lines) {
     if (!append_header(header_list_, line.c_str())) return CURLE_OUT_OF_MEMORY;
   }
   if (!apply_transfer_policy(easy_.get(), setup_.secure, setup_.follow_redirects)) {
     return CURLE_FAILED_INIT;
   }
-  for (const auto step : {&RequestTransfer::set_request_line_and_body,
-                          &RequestTransfer::set_credentials_and_proxy,
-                          &RequestTransfer::set_callbacks}) {
+  for (const auto step :
+       {&RequestTransfer::set_request_line_and_body, &RequestTransfer::set_credentials_and_proxy,
+        &RequestTransfer::set_callbacks}) {
     if (const CURLcode code = (this->*step)(); code != CURLE_OK) return code;
   }
-  if (curl_multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  if (curl_multi_add_handle(multi_, easy_.get()) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   attached_ = true;
   return CURLE_OK;
 }
@@ -109,7 +109,12 @@ CURLcode RequestTransfer::set_request_line_and_body() {
 
 CURLcode RequestTransfer::set_credentials_and_proxy() {
   CurlOptionSetter set(easy_.get());
-  if (!setup_.proxy.empty()) set(CURLOPT_PROXY, ("http://" + setup_.proxy).c_str());
+  if (!setup_.proxy.empty()) {
+    set(CURLOPT_PROXY, ("http://" + setup_.proxy).c_str());
+    // A connection through a proxy (a tunnel the proxy let through with this request's
+    // credentials) serves this request alone.
+    set(CURLOPT_FORBID_REUSE, 1L);
+  }
   if (setup_.server_credentials) {
     set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     set(CURLOPT_USERNAME, setup_.server_credentials->first.c_str());
@@ -130,6 +135,8 @@ CURLcode RequestTransfer::set_credentials_and_proxy() {
 
 CURLcode RequestTransfer::set_callbacks() {
   CurlOptionSetter set(easy_.get());
+  // Told when the transfer ends, whoever drives the thread's handle then.
+  set(CURLOPT_PRIVATE, static_cast<void*>(static_cast<FinishedTransferListener*>(this)));
   set(CURLOPT_HEADERFUNCTION, &RequestTransfer::on_header);
   set(CURLOPT_HEADERDATA, this);
   set(CURLOPT_WRITEFUNCTION, &RequestTransfer::on_body);
@@ -230,14 +237,12 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
       continue;
     }
     int running = 0;
-    if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
       finish(CURLE_OUT_OF_MEMORY);
       break;
     }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
-      if (message->msg == CURLMSG_DONE) finish(message->data.result);
-    }
+    // This transfer or another of the thread's may have ended.
+    take_finished_transfers(multi_);
     if (finished_ || reached()) break;
     if (watching_debug_stream_ && response_started_) stop_watching_debug_stream();
 
@@ -265,7 +270,7 @@ void RequestTransfer::drive(Condition reached, int idle_limit_ms) {
           std::chrono::duration_cast<std::chrono::milliseconds>(*response_deadline_ - now).count();
       wait_ms = std::min<int>(wait_ms, static_cast<int>(left) + 1);
     }
-    if (curl_multi_poll(multi_.get(), nullptr, 0, wait_ms, nullptr) != CURLM_OK) {
+    if (curl_multi_poll(multi_, nullptr, 0, wait_ms, nullptr) != CURLM_OK) {
       finish(CURLE_OUT_OF_MEMORY);
       break;
     }
@@ -276,7 +281,7 @@ void RequestTransfer::finish(CURLcode result) {
   finished_ = true;
   result_ = result;
   if (attached_) {
-    curl_multi_remove_handle(multi_.get(), easy_.get());
+    curl_multi_remove_handle(multi_, easy_.get());
     attached_ = false;
   }
 }

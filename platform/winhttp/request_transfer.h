@@ -1,5 +1,7 @@
 #pragma once
-// One HTTP request in flight, driven through libcurl's multi interface on the caller's thread:
+// One HTTP request in flight, driven through libcurl's multi interface on the caller's thread,
+// in the thread's cache of connections (see thread_connections), so that the next request to
+// the same server reuses its connection:
 // started and sent, then its final response head awaited, then its body handed out piece by
 // piece as it arrives. Bytes that arrive while no read waits for them are held, up to a
 // bounded amount; beyond that the transfer pauses until the caller has taken what is there.
@@ -17,6 +19,7 @@
 #include "platform/base/win_types.h"
 #include "platform/curl/curl_handles.h"
 #include "platform/curl/response_head.h"
+#include "platform/curl/thread_connections.h"
 
 // In milliseconds; 0 or less means no limit.
 struct TransferTimeouts {
@@ -51,9 +54,10 @@ struct TransferOutcome {
   bool succeeded() const { return error == ERROR_SUCCESS; }
 };
 
-class RequestTransfer {
+class RequestTransfer : private FinishedTransferListener {
  public:
   RequestTransfer() = default;
+  // Taken out of the thread's handle, its connection kept there for the next request.
   ~RequestTransfer();
   RequestTransfer(const RequestTransfer&) = delete;  // libcurl keeps pointers to this object
   RequestTransfer& operator=(const RequestTransfer&) = delete;
@@ -89,6 +93,7 @@ class RequestTransfer {
   template <typename Condition>
   void drive(Condition reached, int idle_limit_ms);
   void finish(CURLcode result);
+  void transfer_finished(CURLcode result) override { finish(result); }
   // Ends the transfer with a time-out, and why: before the final head the server did not
   // answer; after it the body stalled (nothing for `idle_limit_ms`) or trickled (the whole
   // response not there by its deadline).
@@ -104,7 +109,7 @@ class RequestTransfer {
   void stop_watching_debug_stream();
 
   TransferSetup setup_;
-  CurlMulti multi_;
+  CURLM* multi_ = nullptr;  // the thread's; the transfer is in it while attached_
   CurlEasy easy_;
   CurlSlist header_list_;
   std::optional<ResponseHeadTracker> head_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/base/last_error.h"
 #include "platform/base/waiting_hook.h"
@@ -31,6 +32,34 @@ ClientResult get_with_timeouts(const std::string& url, int timeout_ms) {
 
 std::u16string status_line(const ClientResult& result) {
   return result.raw_headers.substr(0, result.raw_headers.find(u"\r\n"));
+}
+
+// Each request has a session of its own, and a thread's requests one after another reuse the
+// connection the last one opened; requests on two threads at once each have their own, and
+// a connection through a proxy serves one request.
+TEST_F(TransportTest, AThreadsRequestsReuseItsConnections) {
+  for (const auto scheme : {TestServer::Scheme::http, TestServer::Scheme::https}) {
+    SCOPED_TRACE(scheme == TestServer::Scheme::http ? "http" : "https");
+    TestServer server(scheme);
+    server.route("/page", Response::ok("page"));
+    ClientRequest request;
+    request.url = to_utf16(server.url("/page"));
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(run_request(request).body, "page");
+    EXPECT_EQ(server.connection_count(), 1u);
+
+    std::thread other([&] { EXPECT_EQ(run_request(request).body, "page"); });
+    EXPECT_EQ(run_request(request).body, "page");
+    other.join();
+    EXPECT_LE(server.connection_count(), 2u);
+  }
+  TestServer proxy;  // answers for any origin
+  proxy.route("/page", Response::ok("page"));
+  ClientRequest proxied;
+  proxied.url = u"http://songs.example/page";
+  proxied.access_type = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+  proxied.proxy = to_utf16(proxy.host_port());
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(run_request(proxied).body, "page");
+  EXPECT_EQ(proxy.connection_count(), 2u);
 }
 
 TEST_F(TransportTest, FollowsRedirectsUnlessTheyAreDisabled) {
@@ -247,10 +276,16 @@ TEST_F(TransportTest, ReceiveTimeOutBoundsEachWaitNotTheWholeTransfer) {
     std::string body;
   };
   const Case cases[] = {
-      {"/stall-head", "WinHttpReceiveResponse", ERROR_WINHTTP_TIMEOUT,
-       {.kind = FailureKind::server_timeout}, ""},
-      {"/stall-body", "WinHttpQueryDataAvailable", ERROR_WINHTTP_TIMEOUT,
-       {.kind = FailureKind::stalled, .limit_ms = 1000}, "abc"},
+      {"/stall-head",
+       "WinHttpReceiveResponse",
+       ERROR_WINHTTP_TIMEOUT,
+       {.kind = FailureKind::server_timeout},
+       ""},
+      {"/stall-body",
+       "WinHttpQueryDataAvailable",
+       ERROR_WINHTTP_TIMEOUT,
+       {.kind = FailureKind::stalled, .limit_ms = 1000},
+       "abc"},
       {"/slow", "", 0, {}, "0123456789"},
   };
   for (const auto& c : cases) {
