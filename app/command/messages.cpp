@@ -160,3 +160,18 @@ Text batch_message(const BatchTally& tally, const std::vector<Text>& links,
   if (!failed.empty()) message = join_text(message, "\n", gbk_literal(u8"失败："), failed);
   return message;
 }
+
+BatchEnding batch_ending(const BatchTally& tally, const std::vector<Text>& links,
+                         const std::vector<BatchSong>& songs) {
+  BatchEnding ending{.message = batch_message(tally, links, songs)};
+  for (const BatchSong& song : songs) {
+    if (!song.outcome.saved) continue;
+    if (ending.box == BatchEnding::Box::plain) {
+      ending.box = BatchEnding::Box::saved_song;
+      ending.song_path = song.outcome.saved_path;
+    } else {
+      ending.box = BatchEnding::Box::saved_songs;
+    }
+  }
+  return ending;
+}

@@ -42,3 +42,17 @@ Text batch_summary(const BatchTally& tally);
 // one a line. `songs` are the ends of `links`, in order.
 Text batch_message(const BatchTally& tally, const std::vector<Text>& links,
                    const std::vector<BatchSong>& songs);
+
+// How a window ends a batch: the box with batch_message and its buttons.
+struct BatchEnding {
+  enum class Box {
+    plain,        // nothing was saved: "确定" alone
+    saved_song,   // one song was saved: the buttons of a saved song, for `song_path`
+    saved_songs,  // several were: "打开文件夹" (showing `song_path`, the first) and "确定"
+  };
+  Text message = {};
+  Box box = Box::plain;
+  std::string song_path = {};
+};
+BatchEnding batch_ending(const BatchTally& tally, const std::vector<Text>& links,
+                         const std::vector<BatchSong>& songs);

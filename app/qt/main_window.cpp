@@ -56,6 +56,20 @@ QFont label_font() {
   return font;
 }
 
+// Shows the box of a song saved at `path`, and plays or shows the song as the user chooses.
+void tell_saved_song(SongOpener opener, const Text& message, const std::string& path) {
+  switch (saved_song_box(message)) {
+    case SavedSongChoice::play:
+      opener.play(path);
+      break;
+    case SavedSongChoice::show_in_folder:
+      opener.show_in_folder(path);
+      break;
+    case SavedSongChoice::close:
+      break;
+  }
+}
+
 }  // namespace
 
 MainWindow::MainWindow() : MainWindow(SongOpener()) {}
@@ -154,17 +168,7 @@ void MainWindow::on_download_clicked() {
       message_box(outcome.message);
     } else {
       // The opener is the window's; a copy serves even if the window goes meanwhile.
-      const SongOpener opener = window->opener_;
-      switch (saved_song_box(outcome.message)) {
-        case SavedSongChoice::play:
-          opener.play(outcome.saved_path);
-          break;
-        case SavedSongChoice::show_in_folder:
-          opener.show_in_folder(outcome.saved_path);
-          break;
-        case SavedSongChoice::close:
-          break;
-      }
+      tell_saved_song(window->opener_, outcome.message, outcome.saved_path);
     }
   }
   if (window) window->编辑框1->clear();
@@ -207,28 +211,19 @@ void MainWindow::download_several(const std::vector<Text>& links) {
   release_held_input();
   const OverrideCursor pointer(Qt::ArrowCursor);
   if (!isVisible()) return;
-  std::vector<std::string> saved_paths;
-  for (const BatchSong& song : songs) {
-    if (song.outcome.saved) saved_paths.push_back(song.outcome.saved_path);
-  }
-  const Text message = batch_message(tally, links, songs);
+  const BatchEnding ending = batch_ending(tally, links, songs);
   // The opener is the window's; a copy serves even if the window goes meanwhile.
   const SongOpener opener = opener_;
-  if (saved_paths.empty()) {
-    message_box(message);
-  } else if (saved_paths.size() == 1) {
-    switch (saved_song_box(message)) {
-      case SavedSongChoice::play:
-        opener.play(saved_paths.front());
-        break;
-      case SavedSongChoice::show_in_folder:
-        opener.show_in_folder(saved_paths.front());
-        break;
-      case SavedSongChoice::close:
-        break;
-    }
-  } else if (batch_box(message)) {
-    opener.show_in_folder(saved_paths.front());
+  switch (ending.box) {
+    case BatchEnding::Box::plain:
+      message_box(ending.message);
+      break;
+    case BatchEnding::Box::saved_song:
+      tell_saved_song(opener, ending.message, ending.song_path);
+      break;
+    case BatchEnding::Box::saved_songs:
+      if (batch_box(ending.message)) opener.show_in_folder(ending.song_path);
+      break;
   }
 }
 

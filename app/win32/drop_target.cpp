@@ -24,7 +24,8 @@ class StorageMedium {
   STGMEDIUM medium_{};
 };
 
-// The address in the text `data` holds; empty when it holds no text or no address.
+// The addresses in the text `data` holds, separated by blanks; empty when it holds no text or
+// no address.
 Text link_in(IDataObject* data) {
   FORMATETC format{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   StorageMedium medium;
@@ -32,7 +33,7 @@ Text link_in(IDataObject* data) {
       medium.get()->tymed != TYMED_HGLOBAL) {
     return {};
   }
-  return first_share_address(
+  return share_addresses_line(
       from_wide_string(global_text(medium.get()->hGlobal, longest_share_message)));
 }
 
@@ -91,7 +92,7 @@ class LinkDropTarget final : public IDropTarget {
   HRESULT answer(DWORD* effect) const {
     if (effect == nullptr) return E_INVALIDARG;
     *effect = takes_drag_ && (*effect & DROPEFFECT_COPY) != 0 && accepting_() ? DROPEFFECT_COPY
-                                                                               : DROPEFFECT_NONE;
+                                                                              : DROPEFFECT_NONE;
     return S_OK;
   }
 

@@ -64,3 +64,12 @@ std::vector<Text> share_addresses(const Text& text) {
   }
   return addresses;
 }
+
+Text share_addresses_line(const Text& text) {
+  Text line;
+  for (const Text& address : share_addresses(text)) {
+    if (!line.empty()) line += ' ';
+    line += address;
+  }
+  return line;
+}

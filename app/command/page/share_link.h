@@ -24,3 +24,7 @@ Text first_share_address(const Text& text);
 // Every address in `text`, in order, each as first_share_address reads it: the links of
 // several share links or share messages pasted together.
 std::vector<Text> share_addresses(const Text& text);
+
+// The addresses of share_addresses separated by blanks, as a window's edit box takes a drop
+// of several; a single address as first_share_address reads it; empty for none.
+Text share_addresses_line(const Text& text);

@@ -253,4 +253,28 @@ TEST(BatchMessage, ListsTheSongsSavedAndTheLinksThatFailedWithWhy) {
             "http://a/2：歌曲下载失败。 服务器返回 404");
 }
 
+TEST(BatchEnding, OffersTheSavedSongsButtonsForOneSongAndTheFolderForSeveral) {
+  const BatchSong saved_a{.outcome = {.saved = true, .message = {}, .saved_path = "/music/A.mp3"}};
+  const BatchSong saved_b{.outcome = {.saved = true, .message = {}, .saved_path = "/music/B.mp3"}};
+  const BatchSong failed{.outcome = {.saved = false, .message = "x", .saved_path = {}}};
+  struct Case {
+    const char* name;
+    std::vector<BatchSong> songs;
+    BatchEnding::Box box;
+    std::string song_path;
+  };
+  const Case cases[] = {
+      {"none saved", {failed, failed}, BatchEnding::Box::plain, ""},
+      {"one saved", {failed, saved_b}, BatchEnding::Box::saved_song, "/music/B.mp3"},
+      {"several saved", {saved_a, failed, saved_b}, BatchEnding::Box::saved_songs, "/music/A.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Text> links(c.songs.size(), "http://a/1");
+    const BatchEnding ending = batch_ending({}, links, c.songs);
+    EXPECT_EQ(ending.box, c.box);
+    EXPECT_EQ(ending.song_path, c.song_path);
+  }
+}
+
 }  // namespace

@@ -80,6 +80,8 @@ TEST(ShareAddresses, EveryAddressOfSeveralLinksOrMessages) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(share_addresses(c.text), c.addresses);
   }
+  EXPECT_EQ(share_addresses_line("x http://a/1\nhttp://a/2 y"), "http://a/1 http://a/2");
+  EXPECT_EQ(share_addresses_line("no address"), "");
 }
 
 }  // namespace
