@@ -54,8 +54,8 @@ DownloadOutcome download_command(const Text& pasted, const DownloadServices& ser
     return song_path = path_in(folder, kept_name);
   };
   FailureReason media_failure;
-  if (save_media(work->media_address, target, services.progress, keep_both, tags ? &*tags : nullptr,
-                 &media_failure) != SaveOutcome::saved) {
+  if (save_media(work->media_address, target, services.progress, keep_both,
+                 tags ? &*tags : nullptr, &media_failure) != SaveOutcome::saved) {
     return failure(media_failure_message(media_failure));
   }
   return {.saved = true,

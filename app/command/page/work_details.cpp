@@ -84,26 +84,13 @@ class JsonReader {
     if (position_ >= json_.size()) return false;
     const char16_t escaped = json_[position_++];
     switch (escaped) {
-      case u'b':
-        units += u'\b';
-        return true;
-      case u'f':
-        units += u'\f';
-        return true;
-      case u'n':
-        units += u'\n';
-        return true;
-      case u'r':
-        units += u'\r';
-        return true;
-      case u't':
-        units += u'\t';
-        return true;
-      case u'u':
-        return read_code_unit(units);
-      default:
-        units += escaped;
-        return true;  // \" \\ \/
+      case u'b': units += u'\b'; return true;
+      case u'f': units += u'\f'; return true;
+      case u'n': units += u'\n'; return true;
+      case u'r': units += u'\r'; return true;
+      case u't': units += u'\t'; return true;
+      case u'u': return read_code_unit(units);
+      default: units += escaped; return true;  // \" \\ \/
     }
   }
 
