@@ -53,9 +53,10 @@ class TerminalProgress {
     last_drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double speed = seconds > 0 ? static_cast<double>(progress.received) / seconds : 0;
-    redraw_progress(progress.all == 1 ? progress_line(progress.received, progress.announced, speed)
-                                      : batch_progress_line(progress.ended, progress.all,
-                                                            progress.fraction, speed));
+    redraw_progress(progress.all == 1
+                        ? progress_line(progress.received, progress.announced, speed)
+                        : batch_progress_line(progress.ended, progress.all, progress.fraction,
+                                              progress.received, speed));
     drawn_ = true;
   }
 

@@ -28,9 +28,10 @@ TEST(ProgressLine, ABarWhenTheSizeIsKnownOtherwiseTheAmount) {
 }
 
 TEST(ProgressLine, ABatchShowsItsSongsAndItsWholeShare) {
-  EXPECT_EQ(batch_progress_line(2, 5, 0.37, 3.4 * mebibyte),
-            "2/5 [#######             ]  37%  3.4 MiB/s");
-  EXPECT_EQ(batch_progress_line(5, 5, 1.0, 0), "5/5 [####################] 100%  0.0 MiB/s");
+  EXPECT_EQ(batch_progress_line(2, 5, 0.37, 12'900'000, 3.4 * mebibyte),
+            "2/5 [#######             ]  37%  12.3 MiB  3.4 MiB/s");
+  EXPECT_EQ(batch_progress_line(5, 5, 1.0, 0, 0),
+            "5/5 [####################] 100%  0.0 MiB  0.0 MiB/s");
 }
 
 }  // namespace
