@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "app/command/page/share_link.h"
+#include "app/command/places/save_folder.h"
+#include "app/command/places/user_folders.h"
 #include "app/command/record/saved_songs.h"
 #include "platform/com/com_init.h"
 #include "text/text_encoding.h"
@@ -181,6 +183,13 @@ class RunningBatch {
 };
 
 }  // namespace
+
+BatchServices window_batch_services(SavedSongs* record) {
+  return {.download = {.save_folder_places = places_beside_program(music_folder(), home_folder())},
+          .jobs = default_jobs,
+          .record = record,
+          .again = true};
+}
 
 BatchTally download_batch(const std::vector<Text>& links, const BatchServices& services) {
   return RunningBatch(links, services).run();

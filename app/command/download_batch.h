@@ -62,6 +62,12 @@ struct BatchServices {
   std::function<void(std::size_t index, const BatchSong& song)> song_ended = {};
 };
 
+// What a window's batch starts from: songs saved where the window saves them (beside the
+// program, see places_beside_program), as many at once as by default, each downloaded even
+// when saved before (the window's button always downloads), and noted in `record` (may be
+// null). The window adds its progress and what it does with each song.
+BatchServices window_batch_services(SavedSongs* record);
+
 // Saves the songs of `links` (each as download_command takes it), at most `services.jobs` at
 // once. The same link twice is downloaded once. Returns how many were saved, found saved
 // before, and failed; after a stop, only the links that ended before it are counted.

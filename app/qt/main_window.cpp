@@ -183,26 +183,17 @@ void MainWindow::download_several(const std::vector<Text>& links) {
   {
     const OverrideCursor busy(Qt::WaitCursor);
     const TransfersEndWithWindow transfers(this);
-    tally = download_batch(
-        links,
-        {.download = {.save_folder_places = places_beside_program(music_folder(), home_folder())},
-         .jobs = default_jobs,
-         .record = saved_songs_ ? &*saved_songs_ : nullptr,
-         // The button downloads whatever was saved before, as for a single link.
-         .again = true,
-         .progress =
-             [&window](const BatchProgress& now) {
-               if (!keep_window_alive_while_shown() || !window) return false;
-               window->setWindowTitle(to_qstring(batch_caption(now.ended, now.all, now.fraction)));
-               return true;
-             },
-         .song_ended =
-             [&](std::size_t index, const BatchSong& song) {
-               songs.push_back(song);
-               if (window && song.outcome.saved) {
-                 window->clipboard_link_offer_.remember_saved(links[index]);
-               }
-             }});
+    BatchServices services = window_batch_services(saved_songs_ ? &*saved_songs_ : nullptr);
+    services.progress = [&window](const BatchProgress& now) {
+      if (!keep_window_alive_while_shown() || !window) return false;
+      window->setWindowTitle(to_qstring(batch_caption(now.ended, now.all, now.fraction)));
+      return true;
+    };
+    services.song_ended = [&](std::size_t index, const BatchSong& song) {
+      songs.push_back(song);
+      if (window && song.outcome.saved) window->clipboard_link_offer_.remember_saved(links[index]);
+    };
+    tally = download_batch(links, services);
   }
   if (!window) return;
   --downloads_running_;

@@ -31,6 +31,17 @@ const QString share_message =
     QStringLiteral("【全民K歌】山间的歌声 https://kg.example/s?id=7&x=1 快来听");
 const QString share_link = QStringLiteral("https://kg.example/s?id=7&x=1");
 
+// Serves a work titled `title` at "/share/<name>", its media at "/<name>.mp3"; its link.
+QString serve_work(TestServer& server, const std::string& name, const std::string& title) {
+  server.route("/" + name + ".mp3", Response::ok("ID3 song " + name, "audio/mpeg"));
+  server.route(
+      "/share/" + name,
+      Response::ok("<div class=\"play_name\">" + title + "</div>{\"vkey\":\"1\",\"playurl\":\"" +
+                       server.url("/" + name + ".mp3") + "\",\"playurl_video\":\"\"}",
+                   "text/html"));
+  return QString::fromStdString(server.url("/share/" + name));
+}
+
 class WindowLinks : public testing::Test {
  protected:
   void SetUp() override {
@@ -129,14 +140,9 @@ TEST_F(WindowLinks, AnEditBoxWithTextIsLeftAsItIs) {
 
 TEST_F(WindowLinks, OnlyAPressOfTheButtonDownloadsAndASavedLinkIsNotOfferedAgain) {
   TestServer server;
-  server.route("/media.mp3", Response::ok("ID3 the song", "audio/mpeg"));
-  server.route("/share", Response::ok("<div class=\"play_name\">Offered</div>{\"vkey\":\"1\","
-                                      "\"playurl\":\"" +
-                                          server.url("/media.mp3") + "\",\"playurl_video\":\"\"}",
-                                      "text/html"));
+  const QString link = serve_work(server, "offered", "Offered");
   const std::filesystem::path song = text_to_utf8(run_directory()) + "/Offered.mp3";
   const MessageBoxAnswerer answerer;
-  const QString link = QString::fromStdString(server.url("/share"));
   QGuiApplication::clipboard()->setText(QStringLiteral("听听 ") + link);
   leave_and_come_back();
   expect_offered(link);
@@ -204,13 +210,7 @@ TEST_F(WindowLinks, ADragWithoutALinkIsRefused) {
 TEST_F(WindowLinks, SeveralLinksAreSavedTogetherAndToldInOneBox) {
   TestServer server;
   const auto serve = [&server](const std::string& name) {
-    server.route("/" + name + ".mp3", Response::ok("ID3 song " + name, "audio/mpeg"));
-    server.route("/share/" + name,
-                 Response::ok("<div class=\"play_name\">Batch " + name +
-                                  "</div>{\"vkey\":\"1\",\"playurl\":\"" +
-                                  server.url("/" + name + ".mp3") + "\",\"playurl_video\":\"\"}",
-                              "text/html"));
-    return QString::fromStdString(server.url("/share/" + name));
+    return serve_work(server, name, "Batch " + name);
   };
   server.route("/share/gone", Response::status(404, "Not Found"));
   const QString gone = QString::fromStdString(server.url("/share/gone"));
@@ -241,13 +241,8 @@ TEST_F(WindowLinks, SeveralLinksAreSavedTogetherAndToldInOneBox) {
 // there is not offered again.
 TEST_F(WindowLinks, ALinkSavedByAnEarlierRunIsNotOffered) {
   TestServer server;
-  server.route("/media.mp3", Response::ok("ID3 the song", "audio/mpeg"));
-  server.route("/share", Response::ok("<div class=\"play_name\">Recorded</div>{\"vkey\":\"1\","
-                                      "\"playurl\":\"" +
-                                          server.url("/media.mp3") + "\",\"playurl_video\":\"\"}",
-                                      "text/html"));
+  const QString link = serve_work(server, "recorded", "Recorded");
   const std::filesystem::path song = text_to_utf8(run_directory()) + "/Recorded.mp3";
-  const QString link = QString::fromStdString(server.url("/share"));
   {
     const MessageBoxAnswerer answerer;
     edit_box_->setText(link);
