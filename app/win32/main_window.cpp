@@ -3,14 +3,21 @@
 #include <string>
 #include <utility>
 
+#include "app/command/download_batch.h"
 #include "app/command/download_command.h"
+#include "app/command/messages.h"
+#include "app/command/page/share_link.h"
 #include "app/command/places/save_folder.h"
 #include "app/command/places/user_folders.h"
+#include "app/command/record/saved_songs_file.h"
 #include "app/command/transfer/progress_caption.h"
 #include "app/win32/message_box.h"
+#include "app/win32/message_loop.h"
 #include "app/win32/saved_song_box.h"
 #include "app/win32/title_bar_progress.h"
 #include "app/win32/wide_text.h"
+#include "app/win32/window_open.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -55,6 +62,7 @@ std::wstring window_text(HWND control) {
 
 MainWindow::MainWindow(HINSTANCE instance, ShellCalls shell)
     : label_font_(create_label_font()), shell_(std::move(shell)) {
+  if (const std::string record = saved_songs_file(); !record.empty()) saved_songs_.emplace(record);
   if (!register_window_class(instance, &MainWindow::window_procedure)) return;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - outer_width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - outer_height) / 2;
@@ -98,6 +106,10 @@ void MainWindow::on_download_clicked() {
   // it closed and give up, whether the page or the media was on its way, and nothing is
   // saved. It gets no message, and is destroyed then.
   const Text link = from_wide_string(window_text(编辑框1));
+  if (const std::vector<Text> links = share_addresses(link); links.size() >= 2) {
+    if (download_several(links)) SetWindowTextW(编辑框1, L"");
+    return;
+  }
   ++downloads_running_;
   DownloadOutcome outcome;
   {
@@ -110,7 +122,7 @@ void MainWindow::on_download_clicked() {
     outcome = download_command(link, services);
   }
   --downloads_running_;
-  if (outcome.saved) clipboard_link_offer_.remember_saved(link);
+  if (outcome.saved) remember_saved(link, outcome.saved_path);
   if (closed_during_download_) {
     if (downloads_running_ == 0) DestroyWindow(window_);
     return;
@@ -124,16 +136,63 @@ void MainWindow::tell_outcome(const DownloadOutcome& outcome) {
     message_box(outcome.message);
     return;
   }
-  switch (saved_song_box(window_, outcome.message)) {
+  tell_saved_song(outcome.message, outcome.saved_path);
+}
+
+void MainWindow::tell_saved_song(const Text& message, const std::string& path) {
+  switch (saved_song_box(window_, message)) {
     case SavedSongChoice::play:
-      play_song(shell_, window_, outcome.saved_path);
+      play_song(shell_, window_, path);
       break;
     case SavedSongChoice::show_in_folder:
-      show_song_in_folder(shell_, window_, outcome.saved_path);
+      show_song_in_folder(shell_, window_, path);
       break;
     case SavedSongChoice::close:
       break;
   }
+}
+
+bool MainWindow::download_several(const std::vector<Text>& links) {
+  std::vector<BatchSong> songs;
+  ++downloads_running_;
+  BatchServices services = window_batch_services(saved_songs_ ? &*saved_songs_ : nullptr);
+  services.progress = [this](const BatchProgress& now) {
+    process_messages_while_busy();
+    if (!window_is_open(window_)) return false;
+    SetWindowTextW(window_, to_wide_string(batch_caption(now.ended, now.all, now.fraction)).c_str());
+    return true;
+  };
+  services.song_ended = [&](std::size_t index, const BatchSong& song) {
+    songs.push_back(song);
+    if (song.outcome.saved) clipboard_link_offer_.remember_saved(links[index]);
+  };
+  const BatchTally tally = download_batch(links, services);
+  --downloads_running_;
+  SetWindowTextW(window_, to_wide_string(window_caption).c_str());
+  if (closed_during_download_) {
+    if (downloads_running_ == 0) DestroyWindow(window_);
+    return false;
+  }
+  const BatchEnding ending = batch_ending(tally, links, songs);
+  switch (ending.box) {
+    case BatchEnding::Box::plain:
+      message_box(ending.message);
+      break;
+    case BatchEnding::Box::saved_song:
+      tell_saved_song(ending.message, ending.song_path);
+      break;
+    case BatchEnding::Box::saved_songs:
+      if (batch_box(window_, ending.message)) {
+        show_song_in_folder(shell_, window_, ending.song_path);
+      }
+      break;
+  }
+  return true;
+}
+
+void MainWindow::remember_saved(const Text& link, const std::string& saved_path) {
+  clipboard_link_offer_.remember_saved(link);
+  if (saved_songs_) saved_songs_->remember(text_to_utf8(share_link_to_send(link)), saved_path);
 }
 
 void MainWindow::close() {

@@ -98,9 +98,20 @@ SIZE text_size(HWND window, HFONT font, const std::wstring& text, int widest) {
   return {area.right - area.left, area.bottom - area.top};
 }
 
+// What the box shows: the message, and whether it offers "播放".
+struct BoxContent {
+  std::wstring message;
+  bool offers_play = true;
+};
+
 // Places the controls around the measured message and centres the box on its owner (or on
-// the screen).
-void lay_out(HWND box, const std::wstring& message) {
+// the screen); a button the box does not offer is hidden and takes no place.
+void lay_out(HWND box, const BoxContent& content) {
+  const std::wstring& message = content.message;
+  const auto offered = [&content](const Control& control) {
+    return control.id != message_id && (control.id != play_id || content.offers_play);
+  };
+  if (!content.offers_play) ShowWindow(GetDlgItem(box, play_id), SW_HIDE);
   const HFONT font = message_font();
   for (const Control& control : controls) {
     SendDlgItemMessageW(box, control.id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -108,12 +119,14 @@ void lay_out(HWND box, const std::wstring& message) {
   SetDlgItemTextW(box, message_id, message.c_str());
 
   int button_width = least_button_width;
+  int buttons = 0;
   for (const Control& control : controls) {
-    if (control.id == message_id) continue;
-    button_width = std::max<int>(
-        button_width, text_size(box, font, control.text, 1000).cx + button_padding);
+    if (!offered(control)) continue;
+    ++buttons;
+    button_width =
+        std::max<int>(button_width, text_size(box, font, control.text, 1000).cx + button_padding);
   }
-  const int buttons_width = 3 * button_width + 2 * gap;
+  const int buttons_width = buttons * button_width + (buttons - 1) * gap;
   const SIZE text = text_size(box, font, message, GetSystemMetrics(SM_CXSCREEN) * 3 / 5);
   const int client_width = std::max<int>(text.cx, buttons_width) + 2 * margin;
   const int buttons_top = margin + text.cy + 2 * gap;
@@ -122,9 +135,8 @@ void lay_out(HWND box, const std::wstring& message) {
   MoveWindow(GetDlgItem(box, message_id), margin, margin, text.cx, text.cy, FALSE);
   int left = client_width - margin - buttons_width;
   for (const Control& control : controls) {
-    if (control.id == message_id) continue;
-    MoveWindow(GetDlgItem(box, control.id), left, buttons_top, button_width, button_height,
-               FALSE);
+    if (!offered(control)) continue;
+    MoveWindow(GetDlgItem(box, control.id), left, buttons_top, button_width, button_height, FALSE);
     left += button_width + gap;
   }
 
@@ -145,7 +157,7 @@ void lay_out(HWND box, const std::wstring& message) {
 INT_PTR CALLBACK box_procedure(HWND box, UINT message, WPARAM w_param, LPARAM l_param) {
   switch (message) {
     case WM_INITDIALOG:
-      lay_out(box, *reinterpret_cast<const std::wstring*>(l_param));
+      lay_out(box, *reinterpret_cast<const BoxContent*>(l_param));
       SendMessageW(box, DM_SETDEFID, IDOK, 0);
       SetFocus(GetDlgItem(box, IDOK));
       return FALSE;  // the focus is set
@@ -171,13 +183,18 @@ INT_PTR CALLBACK box_procedure(HWND box, UINT message, WPARAM w_param, LPARAM l_
 
 }  // namespace
 
-SavedSongChoice saved_song_box(HWND owner, const Text& text) {
+namespace {
+
+INT_PTR show_box(HWND owner, const BoxContent& content) {
   const DialogTemplate dialog;
-  const std::wstring message = to_wide_string(text);
-  const INT_PTR choice =
-      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &box_procedure,
-                              reinterpret_cast<LPARAM>(&message));
-  switch (choice) {
+  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &box_procedure,
+                                 reinterpret_cast<LPARAM>(&content));
+}
+
+}  // namespace
+
+SavedSongChoice saved_song_box(HWND owner, const Text& text) {
+  switch (show_box(owner, {.message = to_wide_string(text), .offers_play = true})) {
     case static_cast<INT_PTR>(SavedSongChoice::play):
       return SavedSongChoice::play;
     case static_cast<INT_PTR>(SavedSongChoice::show_in_folder):
@@ -185,4 +202,9 @@ SavedSongChoice saved_song_box(HWND owner, const Text& text) {
     default:
       return SavedSongChoice::close;
   }
+}
+
+bool batch_box(HWND owner, const Text& text) {
+  return show_box(owner, {.message = to_wide_string(text), .offers_play = false}) ==
+         static_cast<INT_PTR>(SavedSongChoice::show_in_folder);
 }

@@ -11,3 +11,7 @@ enum class SavedSongChoice { close, play, show_in_folder };
 // Shows `text` (one or two lines) in the box, modal for `owner`; returns the choice once the
 // box is closed.
 SavedSongChoice saved_song_box(HWND owner, const Text& text);
+
+// Shows `text`, the message that ends a batch of several songs, in the same box without
+// "播放"; true when the user chose "打开文件夹".
+bool batch_box(HWND owner, const Text& text);

@@ -80,14 +80,12 @@ void BoxAnswerer::look() {
   std::vector<HWND> buttons;
   for (HWND control : children_of(box)) {
     if (is_button(control)) {
-      buttons.push_back(control);
-    } else if (_wcsicmp(class_of(control).c_str(), L"Static") == 0 &&
-               !text_of(control).empty()) {
+      if (IsWindowVisible(control)) buttons.push_back(control);  // the buttons the box shows
+    } else if (_wcsicmp(class_of(control).c_str(), L"Static") == 0 && !text_of(control).empty()) {
       shown.message = text_of(control);
     }
   }
-  std::sort(buttons.begin(), buttons.end(),
-            [](HWND a, HWND b) { return left_of(a) < left_of(b); });
+  std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) { return left_of(a) < left_of(b); });
   const LRESULT default_id = SendMessageW(box, DM_GETDEFID, 0, 0);
   for (HWND button : buttons) {
     shown.buttons.push_back(text_of(button));

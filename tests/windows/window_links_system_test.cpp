@@ -3,13 +3,14 @@
 // and drop. Either only fills the box. Needs a display: scripts/test-windows runs it in a
 // virtual X server.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/command/places/run_directory.h"
 #include "app/win32/main_window.h"
@@ -49,8 +50,8 @@ class OleSession {
 class OtherWindow {
  public:
   OtherWindow()
-      : window_(CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+      : window_(CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
   ~OtherWindow() { DestroyWindow(window_); }
   OtherWindow(const OtherWindow&) = delete;
   OtherWindow& operator=(const OtherWindow&) = delete;
@@ -149,6 +150,40 @@ TEST_F(Win32WindowLinks, OnlyAPressDownloadsAndASavedLinkIsNotOfferedAgain) {
   EXPECT_EQ(text_of(edit_box_), L"") << "the window saved this link already";
 }
 
+// Several links in the box are saved side by side, and one box tells what was saved and what
+// failed.
+TEST_F(Win32WindowLinks, SeveralLinksAreSavedTogetherAndToldInOneBox) {
+  SKIP_WITHOUT_LOOPBACK_SERVER();
+  const auto link = [](std::string_view path) {
+    return wide_from_utf8(loopback_origin() + std::string(path));
+  };
+  const std::wstring folder = wide_from_utf8(run_directory_path());
+  SetWindowTextW(edit_box_, (L"听听 " + link(loopback_routes::share_path) + L" 和 " +
+                             link(loopback_routes::missing_media_share_path) + L" " +
+                             link(loopback_routes::utf8_share_path))
+                                .c_str());
+  {
+    const BoxAnswerer answerer(BoxAnswerer::click(L"确定"));
+    SendMessageW(button_of(window_.handle()), BM_CLICK, 0, 0);
+    ASSERT_EQ(answerer.shown().size(), 1u);
+    const std::wstring& message = answerer.shown()[0].message;
+    EXPECT_EQ(message.substr(0, message.find(L'\n')), L"3 首：2 首已保存，1 首失败") << message;
+    EXPECT_NE(message.find(L"山间的歌声.mp3"), std::wstring::npos) << message;
+    EXPECT_NE(message.find(link(loopback_routes::missing_media_share_path) +
+                           L"：歌曲下载失败。 服务器返回 404"),
+              std::wstring::npos)
+        << message;
+    EXPECT_EQ(answerer.shown()[0].buttons, (std::vector<std::wstring>{L"打开文件夹", L"确定"}));
+  }
+  for (const wchar_t* name : {L"山间的歌声.mp3", L"春天里的小河.mp3"}) {
+    const std::wstring song = folder + L"\\" + name;
+    EXPECT_NE(GetFileAttributesW(song.c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    DeleteFileW(song.c_str());
+  }
+  EXPECT_EQ(text_of(edit_box_), L"");
+  EXPECT_EQ(text_of(window_.handle()), L"by:Tolvane");
+}
+
 // Data dragged from another program: Unicode text only.
 class DraggedText final : public IDataObject {
  public:
@@ -218,9 +253,7 @@ class DropAfterAWhile final : public IDropSource {
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL, DWORD) override {
     return ++asked_ < 4 ? S_OK : DRAGDROP_S_DROP;
   }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override {
-    return DRAGDROP_S_USEDEFAULTCURSORS;
-  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
  private:
   int asked_ = 0;
@@ -248,6 +281,8 @@ TEST_F(Win32WindowLinks, ATextDroppedOnTheWindowFillsTheBoxAndOneWithoutALinkIsR
   const Case cases[] = {
       {"a share message on the edit box", share_message, edit_box_, share_link},
       {"a link on the button", share_link, button_of(window_.handle()), share_link},
+      {"two share messages", share_message + L"\r\n" + share_message, edit_box_,
+       share_link + L" " + share_link},
       {"words without a link", L"山间的歌声", edit_box_, L"typed before"},
   };
   for (const Case& c : cases) {
@@ -255,9 +290,9 @@ TEST_F(Win32WindowLinks, ATextDroppedOnTheWindowFillsTheBoxAndOneWithoutALinkIsR
     SetWindowTextW(edit_box_, L"typed before");
     const DWORD effect = drag_and_drop(c.dropped, c.onto);
     EXPECT_EQ(text_of(edit_box_), c.filled);
-    if (c.filled == share_link) {
+    if (c.filled != L"typed before") {
       EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
-      expect_offered(share_link);
+      expect_offered(c.filled);
     } else {
       EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
     }
