@@ -4,9 +4,11 @@
 // "ORIGIN http://127.0.0.1:PORT", and runs until SIGTERM or SIGINT.
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
-#include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,19 @@ int main() {
                });
   server.route(std::string(routes::resumable_share_path),
                Response::ok(routes::share_page(server.origin(), routes::resumable_media_path),
+                            "text/html"));
+  auto busy_answers = std::make_shared<std::atomic<int>>(0);
+  server.route(std::string(routes::busy_media_path),
+               [busy_answers](const RecordedRequest&, Exchange& exchange) {
+                 if (++*busy_answers % 2 == 1) {
+                   exchange.send(Response::status(503, "Service Unavailable", "busy")
+                                     .with_header("Retry-After: 1"));
+                 } else {
+                   exchange.send(Response::ok(routes::media_body(), "audio/mpeg"));
+                 }
+               });
+  server.route(std::string(routes::busy_share_path),
+               Response::ok(routes::share_page(server.origin(), routes::busy_media_path),
                             "text/html"));
   // The media again, over HTTPS with a certificate nobody trusts.
   test_support::TestServer untrusted(test_support::TestServer::Scheme::https_untrusted);

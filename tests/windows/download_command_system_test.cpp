@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +111,16 @@ TEST_F(SystemDownloadCommand, ASongWhoseConnectionBreaksIsFetchedOnAndSavedWhole
   const Text message = download_here(loopback_origin() + std::string(routes::resumable_share_path));
   EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
   EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
+}
+
+// A busy server that says when to come back is asked again then, through WinINet as through
+// libcurl.
+TEST_F(SystemDownloadCommand, ABusyServerIsAskedAgainAfterTheWaitItNames) {
+  const auto start = std::chrono::steady_clock::now();
+  const Text message = download_here(loopback_origin() + std::string(routes::busy_share_path));
+  EXPECT_EQ(message, gbk_literal(u8"山间的歌声下载成功"));
+  EXPECT_TRUE(file_content(song_path) == routes::media_body()) << "saved bytes differ";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 }
 
 // A failure's second line says why: the system's WinHTTP and WinINet errors become the same

@@ -108,6 +108,11 @@ inline std::string escaped_share_page(const std::string& origin) {
 // The same work, its media resumable after a break.
 inline constexpr std::string_view resumable_share_path = "/resumable-share.html";
 
+// The same work, its media busy every other time it is asked for: a 503 asking to come back
+// in a second ("Retry-After: 1"), then the media.
+inline constexpr std::string_view busy_share_path = "/busy-share.html";
+inline constexpr std::string_view busy_media_path = "/busy.mp3";
+
 // No route: 404.
 inline constexpr std::string_view missing_path = "/missing";
 

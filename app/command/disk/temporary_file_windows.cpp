@@ -16,9 +16,10 @@ namespace {
 // A name no file in the directory has yet is found within a few tries.
 constexpr int creation_attempts = 16;
 
-// ".songsaver-" and eight random hexadecimal digits.
+// ".songsaver-" and eight random hexadecimal digits. Each thread draws from a generator of its
+// own: songs saved side by side name their files at the same time.
 std::string unique_name() {
-  static std::mt19937 generator{std::random_device{}()};
+  thread_local std::mt19937 generator{std::random_device{}()};
   char name[20];
   std::snprintf(name, std::size(name), ".songsaver-%08lx",
                 static_cast<unsigned long>(generator() & 0xFFFFFFFFu));
