@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -52,8 +53,14 @@ class RunningBatch {
         static_cast<std::size_t>(std::clamp(services_.jobs, 1, most_jobs)), to_download_.size());
     std::vector<std::thread> running;
     for (std::size_t worker = 0; worker < workers; ++worker) {
-      running.emplace_back([this] { work(); });
+      try {
+        running.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the system has no more threads to give: those started do the work
+      }
     }
+    // Without a thread of its own, the batch saves its songs one after another right here.
+    if (running.empty()) work();
     report_until_done();
     for (std::thread& worker : running) worker.join();
     return tally_;

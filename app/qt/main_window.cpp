@@ -124,7 +124,9 @@ MainWindow::MainWindow(SongOpener opener)
   setTabOrder(编辑框1, 按钮1);
   编辑框1->setFocus();
 
-  if (const std::string record = saved_songs_file(); !record.empty()) saved_songs_.emplace(record);
+  if (const std::string record = saved_songs_file(); !record.empty()) {
+    saved_songs_ = std::make_shared<SavedSongs>(record);
+  }
 }
 
 void MainWindow::on_download_clicked() {
@@ -175,15 +177,17 @@ void MainWindow::on_download_clicked() {
 }
 
 void MainWindow::download_several(const std::vector<Text>& links) {
-  // Closing the window stops the batch; a window destroyed meanwhile is not touched again.
+  // Closing the window stops the batch; a window destroyed meanwhile is not touched again, and
+  // the record the workers write to stays until they are done.
   const QPointer<MainWindow> window(this);
+  const std::shared_ptr<SavedSongs> record = saved_songs_;
   std::vector<BatchSong> songs;
   BatchTally tally;
   ++downloads_running_;
   {
     const OverrideCursor busy(Qt::WaitCursor);
     const TransfersEndWithWindow transfers(this);
-    BatchServices services = window_batch_services(saved_songs_ ? &*saved_songs_ : nullptr);
+    BatchServices services = window_batch_services(record.get());
     services.progress = [&window](const BatchProgress& now) {
       if (!keep_window_alive_while_shown() || !window) return false;
       window->setWindowTitle(to_qstring(batch_caption(now.ended, now.all, now.fraction)));

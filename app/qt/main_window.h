@@ -4,7 +4,7 @@
 // nothing, and closing it destroys it. A share link comes to its empty edit box from the
 // clipboard when the window gets the focus, or when it is dropped on the window.
 #include <QWidget>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "app/command/page/link_offer.h"
@@ -61,8 +61,8 @@ class MainWindow : public QWidget {
   SongOpener opener_;
   ClipboardLinkOffer clipboard_link_offer_;
   // The songs saved by this and earlier runs, which the clipboard offer leaves out; none when
-  // the system names no state folder.
-  std::optional<SavedSongs> saved_songs_;
+  // the system names no state folder. Shared with a batch, which may outlive the window.
+  std::shared_ptr<SavedSongs> saved_songs_;
   // Downloads under way: more than one when a click during a page fetch started another.
   int downloads_running_ = 0;
 };
