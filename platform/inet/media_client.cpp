@@ -54,14 +54,15 @@ class MediaClient {
       if (!idle_.empty()) {
         CurlEasy easy = std::move(idle_.back());
         idle_.pop_back();
-        curl_easy_reset(easy.get());  // the last fetch's options go; its connections stay
         return easy;
       }
     }
     return CurlEasy(curl_easy_init());
   }
 
+  // The fetch's options go, with their pointers into the fetch; its connections stay.
   void put_back(CurlEasy easy) {
+    curl_easy_reset(easy.get());
     const std::lock_guard hold(idle_mutex_);
     idle_.push_back(std::move(easy));
   }
