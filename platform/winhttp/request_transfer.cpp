@@ -75,9 +75,9 @@ CURLcode RequestTransfer::configure() {
   if (!apply_transfer_policy(easy_.get(), setup_.secure, setup_.follow_redirects)) {
     return CURLE_FAILED_INIT;
   }
-  for (const auto step :
-       {&RequestTransfer::set_request_line_and_body, &RequestTransfer::set_credentials_and_proxy,
-        &RequestTransfer::set_callbacks}) {
+  for (const auto step : {&RequestTransfer::set_request_line_and_body,
+                          &RequestTransfer::set_credentials_and_proxy,
+                          &RequestTransfer::set_callbacks}) {
     if (const CURLcode code = (this->*step)(); code != CURLE_OK) return code;
   }
   if (curl_multi_add_handle(multi_, easy_.get()) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
