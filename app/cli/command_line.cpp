@@ -146,10 +146,16 @@ int run_command_line(int argc, char** argv) {
   std::vector<Text> texts;
   for (const std::string& link : links) texts.push_back(utf8_to_text(link));
   std::optional<SavedSongs> record;
+  Text record_warning;
+  // The record is only a cache: trouble with it is told, and the songs are saved all the same.
+  const auto tell_record_warning = [&record, &record_warning] {
+    if (!record || record->warning().empty() || record->warning() == record_warning) return;
+    record_warning = record->warning();
+    write_error("songsaver: " + text_to_utf8(record_warning) + "\n");
+  };
   if (const std::string file = saved_songs_file(); !file.empty()) {
     record.emplace(file);
-    if (!record->warning().empty())
-      write_error("songsaver: " + text_to_utf8(record->warning()) + "\n");
+    tell_record_warning();
   }
   std::optional<TerminalProgress> progress;
   if (error_is_terminal()) progress.emplace();
@@ -180,6 +186,7 @@ int run_command_line(int argc, char** argv) {
   if (StopRequests::signal_number() != 0) return stopped_exit_status(StopRequests::signal_number());
   int status = tally.failed == 0 ? all_saved : some_failed;
   if (options.failed && !write_failed_links(*options.failed, failed_links)) status = some_failed;
+  tell_record_warning();
   if (links.size() >= 2) write_error(text_to_utf8(batch_summary(tally)) + "\n");
   return status;
 }

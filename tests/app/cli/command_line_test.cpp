@@ -109,6 +109,19 @@ TEST_F(CommandLine, SkipsSongsSavedBeforeAndStillThere) {
   EXPECT_TRUE(std::filesystem::exists(record.string() + ".damaged"));
 }
 
+// The record is only a cache: one that cannot be written is told once, and the songs are
+// saved all the same.
+TEST_F(CommandLine, ARecordThatCannotBeWrittenIsOnlyAWarning) {
+  write_test_file(in_place("not-a-folder"), "a file where the state folder would be");
+  const ProgramRun run =
+      run_program(place_.path(), {server_.url("/share/first"), server_.url("/share/second")},
+                  {.environment = {{"XDG_STATE_HOME", in_place("not-a-folder")}}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, in_place("First.mp3") + "\n" + in_place("Second.mp3") + "\n");
+  EXPECT_NE(run.err.find("songsaver: 无法写入已保存歌曲记录"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("2 首：2 首已保存\n")) << run.err;
+}
+
 TEST_F(CommandLine, MapsNoQtLibrary) {
   // The dynamic loader lists every library it maps on standard error.
   const ProgramRun run = run_program(place_.path(), {"-o", "songs", server_.url("/share/first")},
