@@ -16,6 +16,7 @@
 #include "app/cli/stop_requests.h"
 #include "app/command/disk/file_system_path.h"
 #include "app/command/disk/path_separator.h"
+#include "app/command/batch_messages.h"
 #include "app/command/download_batch.h"
 #include "app/command/download_command.h"
 #include "app/command/messages.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <utility>
 
+#include "app/command/batch_messages.h"
 #include "app/command/download_batch.h"
 #include "app/command/download_command.h"
-#include "app/command/messages.h"
 #include "app/command/page/share_link.h"
 #include "app/command/places/save_folder.h"
 #include "app/command/places/user_folders.h"

@@ -1,6 +1,7 @@
 // Many links saved side by side against local servers: the order in which they are told,
 // the connections they take, links and titles that repeat, a stop, and the record of songs
 // saved by earlier runs.
+#include "app/command/batch_messages.h"
 #include "app/command/download_batch.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command/messages.h"
 #include "app/command/record/saved_songs.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
