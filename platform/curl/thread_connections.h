@@ -22,3 +22,9 @@ class FinishedTransferListener {
 // Reads the transfers that ended from `multi` and tells each one's listener: the
 // FinishedTransferListener its easy handle names as CURLOPT_PRIVATE.
 void take_finished_transfers(CURLM* multi);
+
+// Runs the transfer of `easy` to its end in the calling thread's handle, as curl_easy_perform
+// does on a handle of its own: libcurl waits at most a second between two calls of the
+// transfer's progress callback. Other transfers in the handle move on meanwhile, and those
+// that end are told. Returns the transfer's result.
+CURLcode perform_in_thread_connections(CURL* easy);

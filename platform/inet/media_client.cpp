@@ -4,8 +4,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/base/ascii_text.h"
 #include "platform/curl/curl_failure.h"
@@ -13,16 +11,18 @@
 #include "platform/curl/curl_option_setter.h"
 #include "platform/curl/curl_transfer_policy.h"
 #include "platform/curl/response_head.h"
+#include "platform/curl/thread_connections.h"
 #include "platform/inet/media_client_testing.h"
 #include "platform/inet/media_request.h"
 
 namespace {
 
 // The process-wide handle, opened on the first fetch and closed when the process ends: TLS
-// sessions and resolved names shared by every fetch (guarded, as fetches run side by side),
-// and the transfer handles that fetches take in turn. Each transfer handle keeps its own
-// connections and its parsed CA store between the fetches that take it, since libcurl keeps
-// connections safely only within one handle at a time.
+// sessions and resolved names shared by every fetch (guarded, as fetches run side by side).
+// Connections and the parsed CA store are kept by the calling thread's cache (see
+// thread_connections), which its share page requests use too: a thread's cover and song, and
+// its next song, reuse the connections its last requests opened, since libcurl keeps a
+// connection safely within one thread at a time.
 class MediaClient {
  public:
   MediaClient() : share_(curl_share_init()) {
@@ -38,34 +38,12 @@ class MediaClient {
     if (share_) ++open_handles;
   }
   ~MediaClient() {
-    idle_.clear();  // every transfer handle leaves the share before it goes
     if (share_) --open_handles;
   }
   MediaClient(const MediaClient&) = delete;
   MediaClient& operator=(const MediaClient&) = delete;
 
   CURLSH* share() const { return share_.get(); }
-
-  // A transfer handle for one fetch: the one put back last (with its connections), or a new
-  // one; null when none could be made.
-  CurlEasy take() {
-    {
-      const std::lock_guard hold(idle_mutex_);
-      if (!idle_.empty()) {
-        CurlEasy easy = std::move(idle_.back());
-        idle_.pop_back();
-        return easy;
-      }
-    }
-    return CurlEasy(curl_easy_init());
-  }
-
-  // The fetch's options go, with their pointers into the fetch; its connections stay.
-  void put_back(CurlEasy easy) {
-    curl_easy_reset(easy.get());
-    const std::lock_guard hold(idle_mutex_);
-    idle_.push_back(std::move(easy));
-  }
 
   static int handle_count() { return open_handles.load(); }
 
@@ -84,31 +62,12 @@ class MediaClient {
   static inline std::atomic<int> open_handles{0};
   std::array<std::mutex, CURL_LOCK_DATA_LAST> guards_;
   CurlShare share_;
-  std::mutex idle_mutex_;
-  std::vector<CurlEasy> idle_;
 };
 
 MediaClient& media_client() {
   static MediaClient client;
   return client;
 }
-
-// Puts the handle of a fetch back for the next one, whatever way the fetch ends.
-class TakenHandle {
- public:
-  explicit TakenHandle(MediaClient& client) : client_(client), easy_(client.take()) {}
-  ~TakenHandle() {
-    if (easy_) client_.put_back(std::move(easy_));
-  }
-  TakenHandle(const TakenHandle&) = delete;
-  TakenHandle& operator=(const TakenHandle&) = delete;
-
-  CURL* get() const { return easy_.get(); }
-
- private:
-  MediaClient& client_;
-  CurlEasy easy_;
-};
 
 MediaFetchResult failed(FailureKind kind) {
   return {.failure = {.kind = kind}};
@@ -245,9 +204,9 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   if (!is_http_address(address)) return failed(FailureKind::invalid_address);
   if (!curl_library_ready()) return failed(FailureKind::other);
 
-  MediaClient& client = media_client();
+  const MediaClient& client = media_client();
   if (client.share() == nullptr) return failed(FailureKind::other);
-  const TakenHandle handle(client);
+  const CurlEasy handle(curl_easy_init());
   CURL* const easy = handle.get();
   if (easy == nullptr) return failed(FailureKind::other);
   CurlSlist headers;
@@ -258,7 +217,7 @@ MediaFetchResult media_fetch(std::string_view url, const MediaReceiver& receiver
   const bool secure = ascii_starts_with_ignoring_case(address, "https:");
   if (!configure(easy, client.share(), address, secure, fetch, headers))
     return failed(FailureKind::other);
-  const CURLcode result = curl_easy_perform(easy);
+  const CURLcode result = perform_in_thread_connections(easy);
 
   MediaFetchResult outcome;
   outcome.responded = fetch.head.final_head_complete();

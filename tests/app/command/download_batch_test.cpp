@@ -1,7 +1,6 @@
 // Many links saved side by side against local servers: the order in which they are told,
 // the connections they take, links and titles that repeat, a stop, and the record of songs
 // saved by earlier runs.
-#include "app/command/batch_messages.h"
 #include "app/command/download_batch.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command/batch_messages.h"
 #include "app/command/record/saved_songs.h"
 #include "platform/com/com_init.h"
 #include "platform/com/dispatch.h"
@@ -133,6 +133,28 @@ TEST_F(DownloadBatch, TakesOneMediaConnectionPerSongSlot) {
   EXPECT_EQ(tally.saved, 8);
   EXPECT_EQ(media_server_.request_count(), 16u);
   EXPECT_LE(media_server_.connection_count(), 2u);
+  EXPECT_LE(pages_.connection_count(), 2u) << "each worker's pages over one connection too";
+}
+
+// Where the pages and the songs come from one host, a worker's page, cover and song share its
+// one connection: two workers, two connections for 24 requests.
+TEST_F(DownloadBatch, PagesAndSongsOfOneHostShareTheSlotsConnection) {
+  std::vector<std::string> links;
+  for (int song = 0; song < 8; ++song) {
+    const std::string name = "song" + std::to_string(song);
+    pages_.route("/" + name + ".mp3",
+                 Response::ok(media_bytes(20'000, static_cast<char>(song)), "audio/mpeg"));
+    pages_.route("/" + name + ".jpg", Response::ok("not really a picture", "image/jpeg"));
+    pages_.route("/share/" + name,
+                 Response::ok(page_with_cover(pages_.url("/" + name + ".mp3"),
+                                              pages_.url("/" + name + ".jpg"), "Song " + name),
+                              "text/html"));
+    links.push_back(pages_.url("/share/" + name));
+  }
+  Told told;
+  EXPECT_EQ(run(links, 2, told).saved, 8);
+  EXPECT_EQ(pages_.request_count(), 24u);
+  EXPECT_LE(pages_.connection_count(), 2u);
 }
 
 // The same link twice is downloaded once; two works of one title are both kept, each under a

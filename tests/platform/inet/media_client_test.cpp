@@ -95,8 +95,9 @@ TEST_F(MediaClientTest, FetchesWithTheFixedRequestAndOneHandleForTheProcess) {
   EXPECT_EQ(sent.header("Accept"), "*/*");
 }
 
-// A song's cover and media, and the next song's, come over the connection the last fetch
-// opened; fetches side by side each have one of their own, kept for the next ones.
+// A song's cover and media, and the next song's, come over the connection the thread's last
+// fetch opened; threads fetching side by side each have one of their own, kept for their
+// next fetches.
 TEST_F(MediaClientTest, KeepsConnectionsForTheFetchesThatFollow) {
   for (const auto scheme : {TestServer::Scheme::http, TestServer::Scheme::https}) {
     SCOPED_TRACE(scheme == TestServer::Scheme::http ? "http" : "https");
@@ -108,18 +109,21 @@ TEST_F(MediaClientTest, KeepsConnectionsForTheFetchesThatFollow) {
     }
     EXPECT_EQ(server.connection_count(), 1u);
 
+    // Fetches side by side, as songs saved at once do: each thread keeps its connection for
+    // its next fetches.
     constexpr int side_by_side = 3;
-    for (int round = 0; round < 2; ++round) {
-      std::vector<std::thread> fetches;
-      std::atomic<int> complete{0};
-      for (int slot = 0; slot < side_by_side; ++slot) {
-        fetches.emplace_back([&] {
+    constexpr int fetches_each = 3;
+    std::vector<std::thread> threads;
+    std::atomic<int> complete{0};
+    for (int slot = 0; slot < side_by_side; ++slot) {
+      threads.emplace_back([&] {
+        for (int round = 0; round < fetches_each; ++round) {
           if (fetch(server.url("/song")).body.size() == 300000) ++complete;
-        });
-      }
-      for (std::thread& running : fetches) running.join();
-      EXPECT_EQ(complete.load(), side_by_side);
+        }
+      });
     }
+    for (std::thread& running : threads) running.join();
+    EXPECT_EQ(complete.load(), side_by_side * fetches_each);
     EXPECT_LE(server.connection_count(), 1u + side_by_side);
     EXPECT_EQ(media_client_handle_count(), 1);
   }
@@ -244,7 +248,11 @@ TEST_F(MediaClientTest, AsksForTheRestOfABodyAndReportsWhatItsHeadSays) {
     MediaHead head;
   };
   const Case cases[] = {
-      {"the whole body", {}, {}, {}, {200, 10'000, "\"v7\"", version.last_modified, "", "audio/mpeg"}},
+      {"the whole body",
+       {},
+       {},
+       {},
+       {200, 10'000, "\"v7\"", version.last_modified, "", "audio/mpeg"}},
       {"the rest of that version",
        {.first_byte = 4'000, .if_range = "\"v7\""},
        "bytes=4000-",
