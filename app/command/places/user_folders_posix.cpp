@@ -77,7 +77,7 @@ std::string music_folder() {
 }
 
 std::string state_folder() {
-  // The base directory specification takes only absolute paths; a relative one is ignored.
+  // Only an absolute XDG_STATE_HOME counts; a relative one would move with the current folder.
   std::string state = environment_value("XDG_STATE_HOME");
   if (!state.starts_with('/')) {
     // A relative home would put the state wherever the program happens to run.

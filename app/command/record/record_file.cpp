@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t read_piece = 64 * 1024;
 
 // Makes `folder` and the folders above it that are missing, each open to its owner
-// alone, as the base directory specification asks of the user's state folders. A failure
-// shows when the record is written.
+// alone: what songs a user saved is nobody else's business. A failure shows when the
+// record is written.
 void make_private_folder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code error;
